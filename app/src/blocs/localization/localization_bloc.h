@@ -1,0 +1,7 @@
+#pragma once
+
+// State holder.
+class LocalizationBloc {
+public:
+    LocalizationBloc() = default;
+};

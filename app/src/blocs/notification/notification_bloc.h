@@ -1,0 +1,7 @@
+#pragma once
+
+// State holder.
+class NotificationBloc {
+public:
+    NotificationBloc() = default;
+};

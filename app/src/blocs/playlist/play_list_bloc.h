@@ -1,0 +1,7 @@
+#pragma once
+
+// State holder.
+class PlayListBloc {
+public:
+    PlayListBloc() = default;
+};

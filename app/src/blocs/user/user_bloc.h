@@ -1,0 +1,7 @@
+#pragma once
+
+// State holder.
+class UserBloc {
+public:
+    UserBloc() = default;
+};

@@ -1,0 +1,1 @@
+#include "platform/bloc_base.h"

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWidget>
+
+// The application root: fills the engine's view.
+class MyApp : public QWidget {
+    Q_OBJECT
+public:
+    explicit MyApp(QWidget* parent = nullptr);
+
+    // Creates the root inside the engine's view (or the application's own window).
+    static MyApp* start();
+    static MyApp* current();
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace qvbench {
+
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Prints one figure line: "<figure>: <value> <unit>".
+inline void figure(const char* name, double value, const char* unit) {
+    std::printf("%s: %.3f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+// Peak resident memory of this process so far, in MiB.
+double peakMemoryMb();
+// Current resident memory, in MiB.
+double currentMemoryMb();
+
+QString sourceDir();
+QString buildDir();
+
+}  // namespace qvbench
