@@ -19,5 +19,8 @@ void AppExit::flushAll() {
 
 void AppExit::exit(int code) {
     flushAll();
-    QCoreApplication::exit(code);
+    // Start-up may fail before the host's event loop runs; exit() only ends a running loop,
+    // so ask once the loop is there.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
+                              Qt::QueuedConnection);
 }

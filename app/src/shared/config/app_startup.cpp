@@ -1,5 +1,6 @@
 #include "shared/config/app_startup.h"
 
+#include "platform/app_exit.h"
 #include "platform/http_client.h"
 #include "platform/service_locator.h"
 #include "platform/window_frame.h"
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 
 #include <clocale>
+#include <cstdio>
 
 namespace {
 QString& lastFailure() {
@@ -80,7 +82,15 @@ QCoro::Task<AppStartup::Result> AppStartup::run() {
 
     // 10-11. Window set-up after the first drawn frame.
     const bool large = getIt().get<UtilRepository>().isLargeDisplay();
-    WindowFrame::runAfterFirstFrame([large] { setUpWindow(large); });
+    WindowFrame::runAfterFirstFrame([large] {
+        setUpWindow(large);
+        // Start-up measurements run the real program up to its first frame and no further.
+        if (qEnvironmentVariableIsSet("QV_EXIT_AFTER_FIRST_FRAME")) {
+            std::fputs("qv: first frame\n", stdout);
+            std::fflush(stdout);
+            AppExit::exit(0);
+        }
+    });
 
     // 12. Every HTTP request carries the product's user agent.
     MyHttpOverrides::install();

@@ -1,0 +1,175 @@
+#include "shared/config/app_startup.h"
+
+#include "platform/engine_view.h"
+#include "platform/service_locator.h"
+#include "platform/window_frame.h"
+#include "repositories/util_repository.h"
+#include "shared/config/app_config.h"
+#include "shared/config/app_globals.h"
+#include "shared/extensions/after_layout_mixin.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs start-up against a data folder holding `envText` (no file at all when null).
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        getIt().reset();
+        resetGlobals();
+        qputenv("QV_DATA_DIR", dataDir.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", homeDir.path().toLocal8Bit());
+    }
+    void TearDown() override {
+        EngineView::reset();
+        getIt().reset();
+        resetGlobals();
+        qunsetenv("QV_DATA_DIR");
+    }
+    void writeEnv(const QByteArray& text) {
+        QFile f(dataDir.filePath(".env"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QTemporaryDir dataDir;
+    QTemporaryDir homeDir;
+};
+
+TEST_F(StartupTest, EnvironmentValuesAndTheirAbsentDefaults) {
+    struct Case {
+        QByteArray env;
+        QString apiUrl, tmdbKey, version;
+    };
+    const Case cases[] = {
+        {"API_URL=https://api.example\nTMDB_KEY=k1\nAPP_VERSION=2.1.0\n", "https://api.example", "k1", "2.1.0"},
+        {"TMDB_KEY=k1\n", "", "k1", "null"},
+        {"API_URL=https://a\n", "https://a", "null", "null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env.constData());
+        writeEnv(c.env);
+        resetGlobals();
+        getIt().reset();
+        EXPECT_EQ(qvtest::await(AppStartup::run()), AppStartup::Result::started);
+        EXPECT_EQ(globals().deviceApiUrl, c.apiUrl);
+        EXPECT_EQ(globals().tmdbApiKey, c.tmdbKey);
+        EXPECT_EQ(globals().appVersion, c.version);
+        EXPECT_EQ(globals().localDataPath, homeDir.path() + "/Tarnwick/Quorvia Player Tests/localData");
+        EXPECT_TRUE(QDir(globals().localDataPath).exists());
+        EngineView::reset();
+    }
+}
+
+TEST_F(StartupTest, MissingEnvironmentFileStopsBeforeTheRoot) {
+    EXPECT_EQ(qvtest::await(AppStartup::run()), AppStartup::Result::envMissing);
+    EXPECT_TRUE(AppStartup::failureMessage().contains(dataDir.filePath(".env")));
+    EXPECT_EQ(globals().deviceApiUrl, "");
+}
+
+TEST_F(StartupTest, WindowSetUpAfterTheFirstFrame) {
+    writeEnv("API_URL=x\n");
+    EXPECT_EQ(qvtest::await(AppStartup::run()), AppStartup::Result::started);
+    QWidget* window = WindowFrame::fallbackWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return window->isVisible(); }));
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    // The offscreen screen is 800 x 800: not large.
+    EXPECT_EQ(window->minimumSize(), QSize(1300, 800));
+    // Restored, the window cannot be made smaller than its start size.
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(640, 480);
+    EXPECT_GE(window->width(), 1300);
+    EXPECT_GE(window->height(), 800);
+}
+
+TEST(StartupSizes, LargeDisplayThresholdDecidesTheWindowSize) {
+    if (qEnvironmentVariableIsSet("QV_STARTUP_CHILD")) GTEST_SKIP();
+    struct Case {
+        int width, height;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {2200, 1300, {1590, 890}}, {2560, 1440, {1590, 890}}, {2199, 1300, {1300, 800}}, {2200, 1299, {1300, 800}}};
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString config = dir.filePath(QStringLiteral("screen-%1x%2.json").arg(c.width).arg(c.height));
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(R"({"screens":[{"name":"s","x":0,"y":0,"width":%1,"height":%2,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
+                    .arg(c.width)
+                    .arg(c.height)
+                    .toUtf8());
+        f.close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+        env.insert("QV_STARTUP_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StartupSizes.ChildReport"});
+        ASSERT_TRUE(child.waitForFinished(20000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("window=%1x%2").arg(c.expected.width()).arg(c.expected.height())))
+            << c.width << "x" << c.height << ": " << out.toStdString();
+    }
+}
+
+TEST(StartupSizes, ChildReport) {
+    if (!qEnvironmentVariableIsSet("QV_STARTUP_CHILD")) GTEST_SKIP();
+    const QSize size = AppStartup::windowSize(UtilRepository::isLargeDisplay());
+    std::printf("window=%dx%d\n", size.width(), size.height());
+}
+
+class Probe : public QWidget, public AfterLayoutMixin {
+public:
+    explicit Probe(int* calls) : calls_(calls) { scheduleAfterFirstLayout(this); }
+    void afterFirstLayout() override { ++*calls_; }
+
+private:
+    int* calls_;
+};
+
+TEST(AfterLayout, RunsOnceAndNeverForAScreenGoneBeforeItsFirstFrame) {
+    int kept = 0, removed = 0;
+    Probe stays(&kept);
+    delete new Probe(&removed);
+    qvtest::spin(30);
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(removed, 0);
+}
+
+TEST(AppConfigFactory, AlwaysTheSameInstance) {
+    EXPECT_EQ(AppConfig::instance(), AppConfig::instance());
+}
+
+// The real program, started without its environment file: one line on standard error naming
+// the file, exit code 1, and no window left running.
+TEST(ProgramStart, MissingEnvironmentFileExitsWithCodeOne) {
+    if (qEnvironmentVariableIsSet("QV_STARTUP_CHILD")) GTEST_SKIP();
+    const QString data = qEnvironmentVariable("QV_DATA_DIR");
+    if (data.isEmpty()) GTEST_SKIP() << "run through ctest";
+    const QString program = QDir(data).absoluteFilePath("../QuorviaPlayer");
+    QTemporaryDir empty, home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QV_DATA_DIR", empty.path());
+    env.insert("XDG_DATA_HOME", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(program, {});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(empty.filePath(".env"))) << err.toStdString();
+}
+
+}  // namespace
