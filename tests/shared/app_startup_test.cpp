@@ -114,7 +114,7 @@ TEST(StartupSizes, LargeDisplayThresholdDecidesTheWindowSize) {
         env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
         env.insert("QV_STARTUP_CHILD", "1");
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StartupSizes.ChildReport"});
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=StartupSizes.DISABLED_ChildReport"});
         ASSERT_TRUE(child.waitForFinished(20000));
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
         EXPECT_TRUE(out.contains(QStringLiteral("window=%1x%2").arg(c.expected.width()).arg(c.expected.height())))
@@ -122,7 +122,8 @@ TEST(StartupSizes, LargeDisplayThresholdDecidesTheWindowSize) {
     }
 }
 
-TEST(StartupSizes, ChildReport) {
+// Only run as the child of the test above.
+TEST(StartupSizes, DISABLED_ChildReport) {
     if (!qEnvironmentVariableIsSet("QV_STARTUP_CHILD")) GTEST_SKIP();
     const QSize size = AppStartup::windowSize(UtilRepository::isLargeDisplay());
     std::printf("window=%dx%d\n", size.width(), size.height());
