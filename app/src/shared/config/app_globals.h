@@ -14,6 +14,8 @@ struct AppGlobals {
 
     // Device identity and the synchronisation's answer.
     QString appDeviceId;
+    QString deviceMac;               // detected MAC address, ":"-separated
+    QString deviceMacWin11;          // the same address, sent in a second field
     QString macAddress;
     QString deviceKey;
     QString latestVersion;

@@ -9,6 +9,7 @@
 #include "shared/config/app_env.h"
 #include "shared/config/app_globals.h"
 #include "shared/config/get_it_setup.h"
+#include "shared/config/maker_api_settings.h"
 #include "shared/theme/app_fonts.h"
 #include "views/my_app.h"
 
@@ -77,6 +78,10 @@ QCoro::Task<AppStartup::Result> AppStartup::run() {
     globals().deviceApiUrl = appEnv().value(QStringLiteral("API_URL"), QString());
     globals().tmdbApiKey = appEnv().value(QStringLiteral("TMDB_KEY"), QStringLiteral("null"));
     globals().appVersion = appEnv().value(QStringLiteral("APP_VERSION"), QStringLiteral("null"));
+    if (QString why; !MakerApiSettings::installFromEnv(appEnv().values(), &why)) {
+        lastFailure() = why;
+        co_return Result::envMissing;
+    }
 
     // 9. Window management needs no preparation on this toolkit.
 

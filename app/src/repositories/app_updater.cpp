@@ -1,0 +1,84 @@
+#include "repositories/app_updater.h"
+
+#include "platform/app_exit.h"
+#include "platform/http_client.h"
+#include "platform/installer_check.h"
+#include "platform/installer_runner.h"
+#include "shared/config/app_constants.h"
+#include "shared/config/app_env.h"
+#include "shared/config/app_globals.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <chrono>
+
+AppUpdater::AppUpdater()
+    : check_(InstallerCheck::createDefault()),
+      runner_(InstallerRunner::createDefault()),
+      openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      exit_([](int code) { AppExit::exit(code); }) {}
+
+AppUpdater::~AppUpdater() = default;
+
+void AppUpdater::setInstallerCheck(std::unique_ptr<InstallerCheck> check) { check_ = std::move(check); }
+void AppUpdater::setInstallerRunner(std::unique_ptr<InstallerRunner> runner) { runner_ = std::move(runner); }
+
+void AppUpdater::toast(QObject* context, const QString& text, int bottomPadding) {
+    if (feedback_.toast) feedback_.toast(context, text, bottomPadding);
+}
+
+QString AppUpdater::installerPath(const QString& latestVersion) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9.-]+$"));
+    const QString name = plain.match(latestVersion).hasMatch()
+                             ? QStringLiteral("Quorvia Player v") + latestVersion + QStringLiteral(".exe")
+                             : QStringLiteral("Quorvia Player update.exe");
+    return QDir::tempPath() + u'/' + name;
+}
+
+QCoro::Task<> AppUpdater::updateApp(QObject* context) {
+    QPointer<QObject> screen(context);
+    if (globals().appVersion == globals().latestVersion) {
+        toast(screen, feedback_.latestVersionText ? feedback_.latestVersionText() : QString(), 50);
+        co_return;
+    }
+    if (globals().isStoreBuild) {
+        const QString product = appEnv().value(QStringLiteral("QV_STORE_PRODUCT_ID"), QString());
+        if (product.isEmpty()) {
+            qWarning("No store product id is configured");
+            co_return;
+        }
+        openUrl_(QUrl(QStringLiteral("ms-windows-store://pdp/?productid=") + product));
+        co_return;
+    }
+    const QStringList urls = AppStrings::APP_EXE_FILE_URLS;
+    if (urls.isEmpty() || urls.first().isEmpty()) co_return;
+
+    std::function<void()> closeProgress =
+        feedback_.showProgressing ? feedback_.showProgressing(screen) : std::function<void()>();
+    const QString path = installerPath(globals().latestVersion);
+    HttpClient client(std::chrono::milliseconds(0));
+    bool installed = false;
+    for (const QString& url : urls) {
+        const HttpResponse response = co_await client.download(QUrl(url), path);
+        if (!response.ok) break;                 // no answer, an error status, an unwritable file
+        if (response.status != 200) continue;    // another success status: try the next address
+        if (!check_->isAuthentic(path)) continue;
+        const std::optional<int> exitCode = co_await runner_->run(path);
+        if (!exitCode) break;                    // could not be started
+        if (*exitCode == 0) {
+            installed = true;
+            break;
+        }
+    }
+    if (closeProgress) closeProgress();
+
+    if (installed) {
+        toast(screen, QStringLiteral("Please restart the application to update"));
+        exit_(0);
+    } else {
+        toast(screen, QStringLiteral("Faild to update the version"));
+    }
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QJsonObject>
+
+// Runs the stand-in's own codec (tools/standin/maker.py --vectors) on `spec` with the test
+// settings and gives its results, under the same keys. Empty when the script failed.
+QJsonObject runStandinVectors(const QJsonObject& spec);
