@@ -2,16 +2,22 @@
 
 #include "models/enums.h"
 
+#include <QByteArray>
 #include <QCoroTask>
-#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+class Box;
+class BoxStore;
 
 // The system's only persistent store: the core box (settings and identity, shared by all
 // playlists) and the data box of the selected playlist. Every value is text.
 //
 // Reads are answered from memory at once; writes do not wait for the disk, but the next read
-// sees them.
+// sees them. Without an open box, reads give their defaults and writes are refused with a
+// warning; nothing fails loudly.
 class StorageRepository {
 public:
     static constexpr const char* kCoreBoxName = "hive-quorvia-box";
@@ -21,14 +27,21 @@ public:
 
     QCoro::Task<> initCoreStorage();
     static QString setBoxName(const QString& playlistId);
-    // False when the box cannot be opened (including an id that is not a safe box name).
+    // False when the box cannot be opened (including an id that is not a safe box name: only
+    // letters, digits, "-" and "_" are accepted). On failure no data box is current.
     QCoro::Task<bool> initDataStroage(QString playlistId);
+    // Closes the playlist's data box (its file stays); when it was the current one, none is.
+    void closeDataBox(const QString& playlistId);
+    static bool isValidPlaylistId(const QString& playlistId);
 
     void saveCoreData(const QString& key, const QString& value);
     QString getCoreData(const QString& key, const QString& defaultVal = QString()) const;
 
     void saveStringData(const QString& key, const QString& value);
     QString getStringData(const QString& key) const;
+    // The same text as UTF-8, for big JSON values that are parsed as bytes anyway.
+    void saveStringDataUtf8(const QString& key, const QByteArray& utf8Value);
+    QByteArray getStringDataUtf8(const QString& key) const;
     void saveListData(const QString& key, const QStringList& values);
     QStringList getListData(const QString& key) const;
 
@@ -38,15 +51,19 @@ public:
 
     QCoro::Task<> clearCoreData();
 
-    bool hasCoreBox() const { return coreOpen_; }
-    bool hasDataBox() const { return !dataBox_.isEmpty(); }
-    QString dataBoxName() const { return dataBox_; }
+    bool hasCoreBox() const;
+    bool hasDataBox() const;
+    QString dataBoxName() const;
+
+    // Pushes every written value of the open boxes to the disk (also done on every exit path).
+    void flush();
 
 private:
     QStringList splitIds(const QString& key) const;
+    bool ensureStore();
+    void put(Box* box, const char* which, const QString& key, const QString& value);
 
-    bool coreOpen_ = false;
-    QHash<QString, QString> core_;
-    QString dataBox_;
-    QHash<QString, QHash<QString, QString>> data_;
+    std::unique_ptr<BoxStore> store_;
+    Box* core_ = nullptr;
+    Box* data_ = nullptr;
 };
