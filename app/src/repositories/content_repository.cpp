@@ -1,0 +1,363 @@
+#include "repositories/content_repository.h"
+
+#include "models/field_map.h"
+#include "models/json_object.h"
+#include "platform/http_client.h"
+#include "platform/service_locator.h"
+#include "repositories/panel_catalogue_reader.h"
+#include "repositories/storage_repository.h"
+#include "shared/config/app_env.h"
+#include "shared/config/app_globals.h"
+
+#include <QCoroFuture>
+#include <QTimeZone>
+#include <QtConcurrent>
+
+#include <simdjson.h>
+
+#include <array>
+
+namespace {
+
+// Replies below this size are decoded on the UI thread; the hop to a worker costs more.
+constexpr qsizetype kInlineDecodeBytes = 256 * 1024;
+
+const QStringList& catalogueKeys() {
+    static const QStringList keys{
+        QStringLiteral("saved-movie-categories"), QStringLiteral("saved-series-categories"),
+        QStringLiteral("saved-channel-categories"), QStringLiteral("saved-movies"),
+        QStringLiteral("saved-series"), QStringLiteral("saved-channels")};
+    return keys;
+}
+
+QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
+// The start of the daylight-saving gap that swallowed `naive` (a local wall-clock time read as
+// if it were UTC): the instant at which local time jumps past it.
+std::optional<qint64> gapEnd(qint64 naive) {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    QDateTime from = QDateTime::fromSecsSinceEpoch(naive - 2 * 86400, Qt::UTC);
+    for (int i = 0; i < 4; ++i) {
+        const QTimeZone::OffsetData next = zone.nextTransition(from);
+        if (!next.atUtc.isValid()) return std::nullopt;
+        const qint64 at = next.atUtc.toSecsSinceEpoch();
+        const qint64 before = zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(at - 1, Qt::UTC));
+        if (naive >= at + before && naive < at + next.offsetFromUtc) return at;
+        if (at + before > naive) return std::nullopt;
+        from = next.atUtc;
+    }
+    return std::nullopt;
+}
+
+ProgramGuide readGuide(const QByteArray& json, qint64 offset, qint64 now, bool isOnlyReply) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(json.constData(), size_t(json.size())).get(root)) return {};
+    simdjson::dom::object object;
+    if (root.get_object().get(object)) return {};
+    simdjson::dom::element listings;
+    if (object.at_key("epg_listings").get(listings) || listings.is_null()) return {};
+    simdjson::dom::array entries;
+    if (listings.get_array().get(entries)) return {};
+
+    ProgramGuide guide;
+    guide.isEmpty = false;
+    for (simdjson::dom::element entry : entries) {
+        // One broken entry costs only itself, not the whole guide.
+        if (entry.type() != simdjson::dom::element_type::OBJECT) continue;
+        std::string_view startText, endText;
+        if (entry["start"].get_string().get(startText) || entry["end"].get_string().get(endText)) continue;
+        const auto start = ContentRepository::localSeconds(QString::fromUtf8(startText.data(), qsizetype(startText.size())));
+        const auto stop = ContentRepository::localSeconds(QString::fromUtf8(endText.data(), qsizetype(endText.size())));
+        if (!start || !stop) continue;
+        const qint64 startSeconds = *start + offset;
+        const qint64 stopSeconds = *stop + offset;
+        const FieldMap times{{"start_timestamp", FieldValue(QString::number(startSeconds))},
+                             {"stop_timestamp", FieldValue(QString::number(stopSeconds))}};
+        ProgramModelPtr program = ProgramModel::fromJson(JsonObject(entry), times);
+        if (!program) continue;
+        if (!isOnlyReply || program->hasArchive) guide.programs.push_back(program);
+        if (!guide.currentProgram && startSeconds < now && now < stopSeconds) guide.currentProgram = program;
+    }
+    return guide;
+}
+
+// The "cast" array of a TMDB reply as records; empty when anything is off.
+template <typename Record>
+QList<std::shared_ptr<Record>> readCast(const QByteArray& json) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(json.constData(), size_t(json.size())).get(root)) return {};
+    simdjson::dom::object object;
+    if (root.get_object().get(object)) return {};
+    simdjson::dom::element cast;
+    if (object.at_key("cast").get(cast) || cast.is_null()) return {};
+    simdjson::dom::array elements;
+    if (cast.get_array().get(elements)) return {};
+    QList<std::shared_ptr<Record>> list;
+    for (simdjson::dom::element element : elements) {
+        if (element.type() != simdjson::dom::element_type::OBJECT) return {};
+        auto record = Record::fromJson(JsonObject(element));
+        if (!record) return {};
+        list.push_back(std::move(record));
+    }
+    return list;
+}
+
+}  // namespace
+
+ContentRepository::ContentRepository() : http_(MyHttpOverrides::createHttpClient(kRequestTimeout, this)) {}
+
+ContentRepository::~ContentRepository() = default;
+
+StorageRepository& ContentRepository::storage() const { return getIt().get<StorageRepository>(); }
+
+void ContentRepository::setRequestTimeout(std::chrono::milliseconds timeout) { http_->setTimeout(timeout); }
+std::chrono::milliseconds ContentRepository::requestTimeout() const { return http_->timeout(); }
+
+QString ContentRepository::tmdbApiBase() {
+    QString base = appEnv().value(QStringLiteral("QV_TMDB_API_URL"), QStringLiteral("https://api.themoviedb.org"));
+    while (base.endsWith(u'/')) base.chop(1);
+    return base;
+}
+
+QString ContentRepository::storageKey(ContentsType kind, bool categories) {
+    switch (kind) {
+        case ContentsType::movie:
+            return categories ? QStringLiteral("saved-movie-categories") : QStringLiteral("saved-movies");
+        case ContentsType::series:
+            return categories ? QStringLiteral("saved-series-categories") : QStringLiteral("saved-series");
+        case ContentsType::channel:
+            return categories ? QStringLiteral("saved-channel-categories") : QStringLiteral("saved-channels");
+        default: return {};
+    }
+}
+
+QList<CategoryModelPtr> ContentRepository::fixedCategories(ContentsType kind) {
+    QList<CategoryModelPtr> fixed;
+    if (kind == ContentsType::movie)
+        fixed.push_back(std::make_shared<CategoryModel>(QStringLiteral("continue-watching"), QStringLiteral("Resume to Watch")));
+    else
+        fixed.push_back(std::make_shared<CategoryModel>(QStringLiteral("recent"), QStringLiteral("Recently Viewed")));
+    fixed.push_back(std::make_shared<CategoryModel>(QStringLiteral("all"), QStringLiteral("ALL")));
+    fixed.push_back(std::make_shared<CategoryModel>(QStringLiteral("favorites"), QStringLiteral("Favorites")));
+    return fixed;
+}
+
+std::optional<qint64> ContentRepository::localSeconds(const QString& text, const char* format) {
+    // Date and time are read apart so that a time the device's clock skips (the hour lost
+    // when daylight-saving time begins) can be told from a text that is no time at all.
+    const QString pattern = QString::fromLatin1(format);
+    const qsizetype patternSplit = pattern.indexOf(u' ');
+    const qsizetype textSplit = text.indexOf(u' ');
+    if (patternSplit < 0 || textSplit < 0) return std::nullopt;
+    const QDate date = QDate::fromString(text.left(textSplit), pattern.left(patternSplit));
+    const QTime time = QTime::fromString(text.mid(textSplit + 1), pattern.mid(patternSplit + 1));
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    const QDateTime local(date, time);
+    if (local.isValid()) return local.toSecsSinceEpoch();
+    return gapEnd(QDateTime(date, time, Qt::UTC).toSecsSinceEpoch());
+}
+
+// --- stored copies ------------------------------------------------------------------------
+
+QByteArray ContentRepository::readStored(const QString& key) const { return storage().getStringData(key).toUtf8(); }
+
+void ContentRepository::writeStored(const QString& key, const QByteArray& json) {
+    storage().saveStringData(key, QString::fromUtf8(json));
+}
+
+void ContentRepository::startLoad() {
+    StorageRepository& store = storage();
+    load_ = Load{};
+    load_.active = true;
+    load_.box = store.dataBoxName();
+
+    // The settings offer 0, 1 and 2 days; anything unreadable counts as the default day.
+    bool periodOk = false;
+    const QString periodText = store.getCoreData(QString::fromLatin1(kUpdatePeriodKey)).trimmed();
+    int days = periodText.isEmpty() ? 1 : periodText.toInt(&periodOk);
+    if (!periodText.isEmpty() && !periodOk) days = 1;
+
+    // A refresh time that cannot be read counts as none: better one fetch too many than a
+    // playlist stuck without catalogues.
+    const QString dateText = store.getStringData(QString::fromLatin1(kUpdateDateKey));
+    const auto refreshed = dateText.isEmpty() ? std::nullopt : localSeconds(dateText, kUpdateDateFormat);
+    if (!refreshed) {
+        load_.due = true;
+        return;
+    }
+    // Whole hours, truncated towards zero: a refresh time in the future (clock turned back)
+    // gives a negative count and the stored copies stay in use.
+    const qint64 hours = (now().toSecsSinceEpoch() - *refreshed) / 3600;
+    load_.due = hours >= qint64(days) * 24;
+}
+
+void ContentRepository::report(const QString& box, Outcome outcome) {
+    if (!load_.active || load_.box != box) return;
+    ++load_.reported;
+    if (outcome != Outcome::fetched) load_.allFetched = false;
+    if (load_.reported < catalogueKeys().size()) return;
+    load_.active = false;
+    // Only a load that brought all six catalogues anew renews the refresh time; after a
+    // partial failure the next start tries again.
+    if (load_.allFetched && storage().dataBoxName() == box)
+        storage().saveStringData(QString::fromLatin1(kUpdateDateKey), now().toString(QString::fromLatin1(kUpdateDateFormat)));
+}
+
+SavedData ContentRepository::getSavedData(ContentsType kind, bool categories) {
+    SavedData saved;
+    saved.key = storageKey(kind, categories);
+    if (saved.key.isEmpty()) return saved;
+    if ((kind == ContentsType::movie && categories) || !load_.active || load_.box != storage().dataBoxName())
+        startLoad();
+    saved.stored = readStored(saved.key);
+    saved.due = load_.due;
+    saved.fetch = saved.due || saved.stored.isEmpty();
+    return saved;
+}
+
+void ContentRepository::clearLocalContentsData() {
+    StorageRepository& store = storage();
+    for (const QString& key : catalogueKeys()) store.saveStringData(key, QString());
+    store.saveStringData(QString::fromLatin1(kM3uDataKey), QString());
+}
+
+// --- requests -----------------------------------------------------------------------------
+
+QUrl ContentRepository::panelUrl(const QString& actionAndParameters) const {
+    return QUrl(globals().apiBaseUrl + QStringLiteral("&action=") + actionAndParameters);
+}
+
+QCoro::Task<std::optional<QByteArray>> ContentRepository::fetch(QUrl url) {
+    // Whatever type the reply declares: many panels send their JSON as text/html.
+    const HttpResponse response = co_await http_->get(url);
+    if (!response.ok) co_return std::nullopt;
+    co_return response.body;
+}
+
+template <typename Record>
+QCoro::Task<std::optional<QList<Record>>> ContentRepository::decode(QByteArray json, Reader<Record> reader) {
+    if (json.size() < kInlineDecodeBytes) co_return reader(json);
+    co_return co_await QtConcurrent::run([json = std::move(json), reader = std::move(reader)] { return reader(json); });
+}
+
+template <typename Record>
+QCoro::Task<std::optional<QList<Record>>> ContentRepository::loadCatalogue(ContentsType kind, bool categories,
+                                                                          QString action, Reader<Record> reader) {
+    QPointer<ContentRepository> self(this);
+    SavedData saved = getSavedData(kind, categories);
+    const QString box = storage().dataBoxName();
+    const auto stillCurrent = [&] { return self && storage().dataBoxName() == box; };
+
+    if (!saved.fetch) {
+        auto records = co_await decode(saved.stored, reader);
+        if (!stillCurrent()) co_return std::nullopt;
+        if (records) {
+            report(box, Outcome::cached);
+            co_return records;
+        }
+        // A stored copy that does not decode is fetched again.
+    }
+
+    std::optional<QByteArray> body = co_await fetch(panelUrl(action));
+    if (!stillCurrent()) co_return std::nullopt;
+    if (body) {
+        PanelCatalogueReader::padded(*body);
+        auto records = co_await decode(*body, reader);
+        if (!stillCurrent()) co_return std::nullopt;
+        if (records) {
+            // An empty list is stored too: a panel without series must not make every start
+            // a refresh.
+            writeStored(saved.key, *body);
+            report(box, Outcome::fetched);
+            co_return records;
+        }
+    }
+    report(box, Outcome::failed);
+
+    // A due load whose fetch failed keeps showing what it had.
+    if (saved.fetch && !saved.stored.isEmpty()) {
+        auto records = co_await decode(saved.stored, reader);
+        if (!stillCurrent()) co_return std::nullopt;
+        co_return records;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<CategoryModelPtr>> ContentRepository::getCategories(ContentsType kind) {
+    QString action;
+    switch (kind) {
+        case ContentsType::movie: action = QStringLiteral("get_vod_categories"); break;
+        case ContentsType::series: action = QStringLiteral("get_series_categories"); break;
+        case ContentsType::channel: action = QStringLiteral("get_live_categories"); break;
+        default: co_return {};
+    }
+    Reader<CategoryModelPtr> reader = [](const QByteArray& json) { return PanelCatalogueReader::categories(json); };
+    auto categories = co_await loadCatalogue(kind, true, action, reader);
+    if (!categories) co_return {};
+    QList<CategoryModelPtr> list = fixedCategories(kind);
+    list.append(*categories);
+    co_return list;
+}
+
+QCoro::Task<QList<ContentModelPtr>> ContentRepository::getContents(ContentsType kind) {
+    if (kind != ContentsType::movie && kind != ContentsType::series) co_return {};
+    StorageRepository& store = storage();
+    // Read once per catalogue, before any wait: the marks are those of the playlist whose
+    // catalogue this is.
+    const CatalogueMarks marks = CatalogueMarks::from(
+        store.getFavoriteContents(kind), store.getWatchedContents(kind),
+        kind == ContentsType::movie ? store.getStringData(QStringLiteral("continue-watch-movies")).split(u',', Qt::SkipEmptyParts)
+                                    : QStringList{});
+    Reader<ContentModelPtr> reader = [kind, marks](const QByteArray& json) {
+        return PanelCatalogueReader::contents(json, kind, marks);
+    };
+    const QString action = kind == ContentsType::movie ? QStringLiteral("get_vod_streams") : QStringLiteral("get_series");
+    auto contents = co_await loadCatalogue(kind, false, action, reader);
+    co_return contents ? *contents : QList<ContentModelPtr>{};
+}
+
+QCoro::Task<QList<ChannelModelPtr>> ContentRepository::getChannels() {
+    StorageRepository& store = storage();
+    const CatalogueMarks marks = CatalogueMarks::from(store.getFavoriteContents(ContentsType::channel),
+                                                      store.getWatchedContents(ContentsType::channel));
+    Reader<ChannelModelPtr> reader = [marks](const QByteArray& json) { return PanelCatalogueReader::channels(json, marks); };
+    auto channels = co_await loadCatalogue(ContentsType::channel, false, QStringLiteral("get_live_streams"), reader);
+    co_return channels ? *channels : QList<ChannelModelPtr>{};
+}
+
+QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString streamId, bool isOnlyReply) {
+    QPointer<ContentRepository> self(this);
+    const auto body = co_await fetch(panelUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(streamId)));
+    if (!self || !body) co_return ProgramGuide{};
+    co_return readGuide(*body, globals().serverTimeOffset, now().toSecsSinceEpoch(), isOnlyReply);
+}
+
+QCoro::Task<JsonReply> ContentRepository::getDetails(ContentsType kind, QString id) {
+    const QString action = kind == ContentsType::movie ? QStringLiteral("get_vod_info&vod_id=")
+                                                       : QStringLiteral("get_series_info&series_id=");
+    const auto body = co_await fetch(panelUrl(action + encoded(id)));
+    if (!body) co_return JsonReply{};
+    co_return JsonReply::parseObject(*body).value_or(JsonReply{});
+}
+
+QCoro::Task<QList<CastModelPtr>> ContentRepository::getCasts(QString tmdbMovieId) {
+    // Items without a TMDB id have no cast; asking would only send the key for nothing.
+    if (tmdbMovieId.isEmpty()) co_return {};
+    const QUrl url(tmdbApiBase() + QStringLiteral("/3/movie/") + encoded(tmdbMovieId) +
+                   QStringLiteral("/credits?api_key=") + encoded(globals().tmdbApiKey) + QStringLiteral("&language=en-US"));
+    const auto body = co_await fetch(url);
+    if (!body) co_return {};
+    co_return readCast<CastModel>(*body);
+}
+
+QCoro::Task<QList<CastMovieModelPtr>> ContentRepository::getMoviesOfCast(QString tmdbPersonId) {
+    if (tmdbPersonId.isEmpty()) co_return {};
+    const QUrl url(tmdbApiBase() + QStringLiteral("/3/person/") + encoded(tmdbPersonId) +
+                   QStringLiteral("/movie_credits?api_key=") + encoded(globals().tmdbApiKey) +
+                   QStringLiteral("&language=en-US"));
+    const auto body = co_await fetch(url);
+    if (!body) co_return {};
+    co_return readCast<CastMovieModel>(*body);
+}
