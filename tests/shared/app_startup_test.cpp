@@ -35,10 +35,16 @@ protected:
         resetGlobals();
         qunsetenv("QV_DATA_DIR");
     }
-    void writeEnv(const QByteArray& text) {
+    // Every start also needs the maker's API settings: the shipped ones are added unless
+    // `withMakerSettings` is false.
+    void writeEnv(const QByteArray& text, bool withMakerSettings = true) {
         QFile f(dataDir.filePath(".env"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
+        if (!withMakerSettings) return;
+        const QByteArray shipped = qvtest::readFile(qvtest::sourceDir() + "/app/assets/env.default");
+        for (const QByteArray& line : shipped.split('\n'))
+            if (line.startsWith("QV_")) f.write("\n" + line);
     }
     QTemporaryDir dataDir;
     QTemporaryDir homeDir;
@@ -73,6 +79,13 @@ TEST_F(StartupTest, MissingEnvironmentFileStopsBeforeTheRoot) {
     EXPECT_EQ(qvtest::await(AppStartup::run()), AppStartup::Result::envMissing);
     EXPECT_TRUE(AppStartup::failureMessage().contains(dataDir.filePath(".env")));
     EXPECT_EQ(globals().deviceApiUrl, "");
+}
+
+TEST_F(StartupTest, MissingOrMalformedMakerSettingStopsBeforeTheRoot) {
+    writeEnv("API_URL=https://a\nQV_TOKEN_FACTOR=1\n", false);
+    EXPECT_EQ(qvtest::await(AppStartup::run()), AppStartup::Result::envMissing);
+    EXPECT_TRUE(AppStartup::failureMessage().contains("QV_HEAD_WORD")) << AppStartup::failureMessage().toStdString();
+    EXPECT_FALSE(WindowFrame::fallbackWindow() && WindowFrame::fallbackWindow()->isVisible());
 }
 
 TEST_F(StartupTest, WindowSetUpAfterTheFirstFrame) {
