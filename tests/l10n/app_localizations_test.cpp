@@ -155,6 +155,20 @@ TEST(AllLanguages, KeepThePlaceholderAndTheProductName) {
     }
 }
 
+TEST(AllLanguages, YesNoQuestionsNameTheirButtons) {
+    // The questions tell the user which button to press; they must use the buttons' own words.
+    const Getter questions[] = {&AppLocalizations::exit_description, &AppLocalizations::delete_playlist_desc,
+                                &AppLocalizations::playback_description};
+    for (const QString& code : storedCodes()) {
+        const AppLocalizations& t = table(code);
+        for (Getter question : questions) {
+            const QString text = (t.*question)();
+            EXPECT_TRUE(text.contains(t.yes(), Qt::CaseInsensitive)) << code.toStdString() << ": " << text.toStdString();
+            EXPECT_TRUE(text.contains(t.no(), Qt::CaseInsensitive)) << code.toStdString() << ": " << text.toStdString();
+        }
+    }
+}
+
 TEST(Lookup, ResolvesLocalesToTheirTables) {
     struct Case {
         const char* what;
