@@ -1,5 +1,6 @@
 #include "platform/window_frame.h"
 
+#include "qv_window_alignment.h"
 #include "window_frame_api.h"
 
 #include <QGuiApplication>
@@ -120,15 +121,10 @@ void MainWindow::setAlignment(Alignment alignment) {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     const QSize size = w->frameGeometry().size();
-    QPoint at;
-    switch (alignment) {
-        case Alignment::center: at = area.center() - QPoint(size.width() / 2, size.height() / 2); break;
-        case Alignment::topLeft: at = area.topLeft(); break;
-        case Alignment::topRight: at = QPoint(area.right() - size.width() + 1, area.top()); break;
-        case Alignment::bottomLeft: at = QPoint(area.left(), area.bottom() - size.height() + 1); break;
-        case Alignment::bottomRight: at = area.bottomRight() - QPoint(size.width() - 1, size.height() - 1); break;
-    }
-    w->move(at);
+    int x = 0, y = 0;
+    qv_aligned_origin(static_cast<int>(alignment), area.x(), area.y(), area.width(), area.height(), size.width(),
+                      size.height(), &x, &y);
+    w->move(x, y);
 }
 void MainWindow::startDrag() {
     if (const auto* api = hostApi(); api && api->drag) return api->drag->start_drag();

@@ -1,0 +1,127 @@
+#include "host_test_support.h"
+#include "qv_native_plugins.h"
+#include "support/test_support.h"
+
+#include <QPointer>
+
+#include <dlfcn.h>
+
+using hosttest::HostWindowTest;
+
+namespace {
+const QvWindowFrameOps* frameOps() {
+    auto fn = reinterpret_cast<QvWindowFrameApiFn>(dlsym(RTLD_DEFAULT, "window_frame_api"));
+    return fn ? fn()->ops : nullptr;
+}
+int entryCalls() { return qApp->property("qv.test.entryCalls").toInt(); }
+}  // namespace
+
+TEST_F(HostWindowTest, OpensHiddenAtTheStartPlaceWithTheViewFillingIt) {
+    open();
+    ASSERT_TRUE(opened);
+    QWidget* w = window->GetHandle();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->geometry(), QRect(10, 10, 1280, 720));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Quorvia Player"));
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->parentWidget(), w);
+    EXPECT_EQ(view()->geometry(), w->rect());
+    EXPECT_EQ(qApp->property("qv.engineView").value<QObject*>(), view());
+
+    // Shown, the view follows the window's size.
+    qvlinux::WindowFrame::reset();
+    w->show();
+    w->resize(900, 500);
+    ASSERT_TRUE(qvtest::waitUntil([this] { return view()->geometry() == QRect(0, 0, 900, 500); }));
+}
+
+TEST_F(HostWindowTest, TheApplicationStartsOnTheEventLoopWithTheArguments) {
+    qvhost::EngineProject project = hosttest::fixtureProject();
+    project.entryPointArguments = {"first", "with space", "ü"};
+    open(project);
+    ASSERT_TRUE(opened);
+    // Not inside the controller's creation: the plugins are registered before the app runs.
+    EXPECT_EQ(entryCalls(), 0);
+    ASSERT_TRUE(qvtest::waitUntil([] { return entryCalls() == 1; }));
+    EXPECT_EQ(qApp->property("qv.test.entryArgs").toStringList(),
+              (QStringList{QStringLiteral("first"), QStringLiteral("with space"), QStringLiteral("ü")}));
+}
+
+TEST_F(HostWindowTest, PluginsAreRegisteredInTheirFixedOrder) {
+    open();
+    ASSERT_TRUE(opened);
+    const std::vector<std::string> expected = {QV_PLUGIN_WINDOW_FRAME, QV_PLUGIN_WINDOW_CLOSE,  QV_PLUGIN_VIDEO_PLAYER,
+                                               QV_PLUGIN_VIDEO_OUTPUT, QV_PLUGIN_SCREEN_INFO,   QV_PLUGIN_URL_LAUNCHER,
+                                               QV_PLUGIN_SYSTEM_VOLUME, QV_PLUGIN_WINDOW_MANAGER};
+    EXPECT_EQ(engine()->registrarNames(), expected);
+}
+
+TEST_F(HostWindowTest, ShowRequestsWaitUntilTheApplicationAllowsShowing) {
+    open();
+    ASSERT_TRUE(opened);
+    QWidget* w = window->GetHandle();
+    // The host asks to be shown after the first drawn frame; the frame holds that back.
+    qvtest::spin(100);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(window->ShowNormal());
+    w->show();
+    EXPECT_FALSE(w->isVisible());
+
+    const QvWindowFrameOps* ops = frameOps();
+    ASSERT_NE(ops, nullptr);
+    static bool ran = false;
+    ran = false;
+    ops->run_after_first_frame([](void*) { ran = true; }, nullptr);
+    ASSERT_TRUE(qvtest::waitUntil([] { return ran; }));
+    EXPECT_FALSE(w->isVisible());  // allowed, but only the application shows it
+    ops->show();
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(HostWindowTest, TheFirstFrameShowsTheWindowOnceShowingIsAllowed) {
+    // An application that allows showing before the host's own request comes in.
+    const QvWindowFrameOps* ops = frameOps();
+    ASSERT_NE(ops, nullptr);
+    ops->run_after_first_frame([](void*) {}, nullptr);
+    open();
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(qvtest::waitUntil([this] { return window->GetHandle()->isVisible(); }));
+}
+
+TEST_F(HostWindowTest, ASecondOpenWindowReplacesTheFirst) {
+    open();
+    ASSERT_TRUE(opened);
+    QPointer<QWidget> first = window->GetHandle();
+    QPointer<QWidget> firstView = view();
+    ASSERT_TRUE(window->OpenWindow(QStringLiteral("Quorvia Player"), QPoint(10, 10), QSize(1280, 720)));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(firstView.isNull());
+    ASSERT_NE(window->GetHandle(), nullptr);
+    EXPECT_EQ(view()->parentWidget(), window->GetHandle());
+    EXPECT_EQ(qApp->property("qv.engineView").value<QObject*>(), view());
+}
+
+TEST_F(HostWindowTest, AnEngineThatCannotStartFailsTheWindow) {
+    testing::internal::CaptureStderr();
+    open(qvhost::EngineProject("/nonexistent/data"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(opened);
+    EXPECT_NE(err.find("Failed to create view controller."), std::string::npos) << err;
+    EXPECT_EQ(engine(), nullptr);
+    EXPECT_TRUE(qApp->property("qv.engineView").isNull() || qApp->property("qv.engineView").value<QObject*>() == nullptr);
+}
+
+TEST_F(HostWindowTest, ClosingTheWindowEndsTheEventLoopWithZero) {
+    open();
+    ASSERT_TRUE(opened);
+    window->SetQuitWhenClosed(true);
+    QPointer<QWidget> w = window->GetHandle();
+    QTimer::singleShot(0, w, [w] { w->close(); });
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(42); });
+    EXPECT_EQ(loop.exec(), 0);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(window->controller(), nullptr);  // the engine stopped with its window
+}
