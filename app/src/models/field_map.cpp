@@ -1,7 +1,6 @@
 #include "models/field_map.h"
 
 FieldMap::FieldMap(std::initializer_list<std::pair<std::string_view, FieldValue>> entries) {
-    entries_.reserve(entries.size());
     for (const auto& [key, value] : entries) set(key, value);
 }
 
@@ -12,7 +11,7 @@ void FieldMap::set(std::string_view key, FieldValue value) {
             return;
         }
     }
-    entries_.emplace_back(std::string(key), std::move(value));
+    entries_.append(Entry(std::string(key), std::move(value)));
 }
 
 const FieldValue* FieldMap::find(std::string_view key) const {

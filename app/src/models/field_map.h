@@ -2,16 +2,17 @@
 
 #include "models/field_value.h"
 
+#include <QVarLengthArray>
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 // A small string-keyed map of FieldValues: the input of a record factory when the values do
 // not come from JSON text (the M3U parser, the episodes loader, overrides on top of a JSON
 // object). Keys are the record's JSON keys ("stream_id", "m3u_url", ...). Few entries, so a
-// flat list searched in order.
+// flat list searched in order, kept inline: building one per record allocates nothing.
 class FieldMap {
 public:
     using Entry = std::pair<std::string, FieldValue>;
@@ -27,9 +28,9 @@ public:
 
     bool isEmpty() const { return entries_.empty(); }
     size_t size() const { return entries_.size(); }
-    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+    const Entry* begin() const { return entries_.cbegin(); }
+    const Entry* end() const { return entries_.cend(); }
 
 private:
-    std::vector<Entry> entries_;
+    QVarLengthArray<Entry, 12> entries_;
 };
