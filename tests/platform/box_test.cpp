@@ -450,6 +450,12 @@ TEST_F(BoxTest, FailedCompactionLeavesTheBoxAsItWas) {
         for (int i = 0; i < 11; ++i) ASSERT_TRUE(box->put(QStringLiteral("k0"), QStringLiteral("w%1").arg(i)));
         EXPECT_TRUE(messages.contains(QStringLiteral("Could not compact box"))) << messages.joined().toStdString();
         EXPECT_EQ(box->supersededCount(), 61);
+        // The next puts do not copy the whole box again each time; a round later it is retried.
+        messages.messages.clear();
+        for (int i = 0; i < 59; ++i) ASSERT_TRUE(box->put(QStringLiteral("k1"), QStringLiteral("x%1").arg(i)));
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.joined().toStdString();
+        ASSERT_TRUE(box->put(QStringLiteral("k1"), QStringLiteral("x59")));
+        EXPECT_TRUE(messages.contains(QStringLiteral("Could not compact box")));
     }
     // The compaction file cannot be created either: same outcome.
     ASSERT_TRUE(QDir().mkpath(box->compactionPath()));
@@ -457,12 +463,14 @@ TEST_F(BoxTest, FailedCompactionLeavesTheBoxAsItWas) {
     ASSERT_TRUE(QDir().rmdir(box->compactionPath()));
 
     EXPECT_EQ(box->value(QStringLiteral("k0")), QStringLiteral("w10"));
+    EXPECT_EQ(box->value(QStringLiteral("k1")), QStringLiteral("x59"));
     EXPECT_EQ(box->value(QStringLiteral("k9")), QStringLiteral("v49"));
     ASSERT_TRUE(box->compact());
     EXPECT_EQ(walk(readAll(boxFile("box")))->size(), 10u);
     box.reset();
     box = openBox();
     EXPECT_EQ(box->value(QStringLiteral("k0")), QStringLiteral("w10"));
+    EXPECT_EQ(box->value(QStringLiteral("k1")), QStringLiteral("x59"));
     EXPECT_EQ(box->value(QStringLiteral("k9")), QStringLiteral("v49"));
 }
 

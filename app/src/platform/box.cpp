@@ -212,7 +212,7 @@ bool Box::load(QString* error) {
         entry.text = std::move(frame.text);
         entry.inFile = frame.inFile;
         entry.readable = frame.readable;
-        auto apply = [this, &frame, &entry](auto& map, const auto& key) {
+        auto apply = [this, &frame, &entry](auto& map, auto&& key) {
             if (!frame.hasValue) {
                 if (map.remove(key)) ++superseded_;
                 return;
@@ -222,13 +222,13 @@ bool Box::load(QString* error) {
                 *it = std::move(entry);
                 ++superseded_;
             } else {
-                map.insert(key, std::move(entry));
+                map.emplace(std::move(key), std::move(entry));
             }
         };
         if (frame.intKey)
-            apply(intKeys_, frame.intKeyValue);
+            apply(intKeys_, quint32(frame.intKeyValue));
         else
-            apply(textKeys_, frame.textKey);
+            apply(textKeys_, std::move(frame.textKey));
     });
     if (result.failed) {
         setError(error, result.error);
@@ -404,8 +404,14 @@ void Box::maybeCompact() {
     if (superseded_ <= kCompactionMinSuperseded) return;
     const int live = liveKeyCount();
     if (live > 0 && double(superseded_) / live <= kCompactionRatio) return;
+    // After a failure (a full disk, say) every put would copy the whole box again: wait for
+    // another round of superseded frames before the next try.
+    if (superseded_ < retryCompactionAt_) return;
     QString error;
-    if (!compact(&error)) qWarning("Box %s: %s", qPrintable(name_), qPrintable(error));
+    if (!compact(&error)) {
+        retryCompactionAt_ = superseded_ + kCompactionMinSuperseded;
+        qWarning("Box %s: %s", qPrintable(name_), qPrintable(error));
+    }
 }
 
 bool Box::compact(QString* error) {
@@ -500,6 +506,7 @@ bool Box::compact(QString* error) {
     }
     writePos_ = offset;
     superseded_ = 0;
+    retryCompactionAt_ = 0;
     return true;
 }
 
@@ -517,6 +524,7 @@ bool Box::clear(QString* error) {
     textKeys_.clear();
     intKeys_.clear();
     superseded_ = 0;
+    retryCompactionAt_ = 0;
     return true;
 }
 

@@ -111,6 +111,7 @@ private:
     // A failed append may have left torn bytes after writePos_ that could not be cut yet.
     bool needsCut_ = false;
     int superseded_ = 0;
+    int retryCompactionAt_ = 0;
     QHash<QString, Entry> textKeys_;
     // Integer keys are never written by this system, but a box holding them keeps them.
     QHash<quint32, Entry> intKeys_;
