@@ -1,0 +1,451 @@
+"""Test media for the players: a few seconds of test picture and tone, served at the stream and
+catch-up addresses of an IPTV panel.
+
+At first use ffmpeg (Debian's) writes into tools/standin/media/:
+  test.ts    MPEG-TS, H.264 + two MP2 audio tracks (eng 440 Hz, fra 660 Hz)
+  test.mp4   MP4 (+faststart), H.264 + two AAC audio tracks + a French mov_text subtitle
+  hls/       the TS cut into 2-second segments (seg0.ts ...)
+Every file is exactly LOOP_SECONDS long, so a loop of the TS with shifted timestamps is an
+endless stream whose clock never jumps.
+
+Addresses (any user name and password are accepted):
+  /live/<user>/<pass>/<id>.ts            live MPEG-TS: endless, no Content-Length, paced in real time
+  /live/<user>/<pass>/<id>.m3u8          live HLS: a sliding window over the looping segments
+  /movie/<user>/<pass>/<id>.<ext>        a file with Range support: .ts -> test.ts,
+  /series/<user>/<pass>/<id>.<ext>       .m3u8 -> a VOD HLS playlist, anything else -> test.mp4
+  /streaming/timeshift.php?username=&password=&stream=&start=&duration=
+                                         the recording: test.ts as a file
+  /media/<name>                          the generated files themselves
+
+Faults, for tests (the router's generic faults also apply to these paths):
+  POST /_control/media-fault  {"path": "<regex>", "mode": "stall" | "404" | "refuse",
+                               "after_bytes": 200000}
+      stall: the connection stays open and the data stops after `after_bytes`
+  POST /_control/media-clear  {}                      every media fault
+  GET  /_control/media-hits   [{"path": ..., "headers": [[name, value], ...]}, ...]
+      header lines exactly as received, repeated names kept (no query: it may carry credentials)
+"""
+
+import fcntl
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+
+from router import Response
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MEDIA_DIR = os.path.join(HERE, "media")
+
+# 6 s = 150 video frames at 25 fps = 250 MP2 frames of 1152 samples at 48 kHz: both tracks end
+# exactly where the next loop starts.
+LOOP_SECONDS = 6
+SEGMENT_SECONDS = 2
+SEGMENTS = LOOP_SECONDS // SEGMENT_SECONDS
+LIVE_WINDOW = 3  # segments in the live HLS playlist
+BURST_SECONDS = 1.0  # sent at once when a live TS starts, like a panel's first GOP
+
+SUBTITLES_FR = """1
+00:00:00,000 --> 00:00:02,000
+Bonjour tout le monde
+
+2
+00:00:02,000 --> 00:00:04,000
+Ceci est un essai
+
+3
+00:00:04,000 --> 00:00:06,000
+Au revoir
+"""
+
+_VIDEO = ["-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=%d" % LOOP_SECONDS]
+_TONE_EN = ["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=%d" % LOOP_SECONDS]
+_TONE_FR = ["-f", "lavfi", "-i", "sine=frequency=660:sample_rate=48000:duration=%d" % LOOP_SECONDS]
+_X264 = ["-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-bf", "0",
+         "-x264-params", "keyint=25:min-keyint=25:scenecut=0"]
+_TRACK_NAMES = ["-metadata:s:a:0", "language=eng", "-metadata:s:a:0", "title=English",
+                "-metadata:s:a:0", "handler_name=English",
+                "-metadata:s:a:1", "language=fra", "-metadata:s:a:1", "title=Francais",
+                "-metadata:s:a:1", "handler_name=Francais"]
+
+
+def _recipe():
+    """Everything that decides the files' content; a change regenerates them."""
+    return json.dumps([_VIDEO, _TONE_EN, _TONE_FR, _X264, _TRACK_NAMES, SUBTITLES_FR, LOOP_SECONDS,
+                       SEGMENT_SECONDS, 3])
+
+
+def _ffmpeg(args, cwd):
+    command = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"] + args
+    subprocess.run(command, cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def _generate(target):
+    _ffmpeg(_VIDEO + _TONE_EN + _TONE_FR + ["-map", "0:v", "-map", "1:a", "-map", "2:a"] + _X264 +
+            ["-c:a", "mp2", "-b:a", "96k"] + _TRACK_NAMES +
+            ["-f", "mpegts", "-mpegts_flags", "+resend_headers", "test.ts"], target)
+    with open(os.path.join(target, "fr.srt"), "w", encoding="utf-8") as handle:
+        handle.write(SUBTITLES_FR)
+    _ffmpeg(_VIDEO + _TONE_EN + _TONE_FR + ["-i", "fr.srt",
+            "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s"] + _X264 +
+            ["-c:a", "aac", "-b:a", "96k", "-c:s", "mov_text"] + _TRACK_NAMES +
+            ["-metadata:s:s:0", "language=fra", "-metadata:s:s:0", "title=Francais",
+             "-metadata:s:s:0", "handler_name=Francais",
+             "-movflags", "+faststart", "test.mp4"], target)
+    os.makedirs(os.path.join(target, "hls"))
+    _ffmpeg(["-i", "test.ts", "-map", "0", "-c", "copy", "-f", "hls", "-hls_time", str(SEGMENT_SECONDS),
+             "-hls_playlist_type", "vod", "-hls_segment_filename", "hls/seg%d.ts", "hls/vod.m3u8"], target)
+    found = sorted(n for n in os.listdir(os.path.join(target, "hls")) if n.endswith(".ts"))
+    if len(found) != SEGMENTS:
+        raise RuntimeError("expected %d HLS segments, ffmpeg wrote %d" % (SEGMENTS, len(found)))
+
+
+def ensure_media():
+    """Generates the files once; several stand-ins starting together generate them once."""
+    stamp = hashlib.sha256(_recipe().encode()).hexdigest()
+    stamp_path = os.path.join(MEDIA_DIR, "recipe.sha256")
+    os.makedirs(MEDIA_DIR, exist_ok=True)
+    with open(os.path.join(MEDIA_DIR, ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            with open(stamp_path) as handle:
+                if handle.read().strip() == stamp:
+                    return
+        except OSError:
+            pass
+        work = tempfile.mkdtemp(prefix="gen-", dir=MEDIA_DIR)
+        try:
+            _generate(work)
+            for name in os.listdir(work):
+                final = os.path.join(MEDIA_DIR, name)
+                if os.path.isdir(final):
+                    shutil.rmtree(final)
+                os.replace(os.path.join(work, name), final)
+            with open(stamp_path, "w") as handle:
+                handle.write(stamp)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+class TsLooper:
+    """One MPEG-TS file as an endless stream: loop n has every PCR, PTS and DTS moved on by
+    n * LOOP_SECONDS and every continuity counter carried on, so a player sees one clock."""
+
+    CLOCK = 90000
+
+    def __init__(self, data, loop_seconds):
+        if len(data) % 188:
+            raise ValueError("not a whole number of TS packets")
+        self.data = bytes(data)
+        self.shift = loop_seconds * self.CLOCK
+        self.pcr = []    # byte offsets of PCR fields
+        self.stamps = []  # byte offsets of 5-byte PTS/DTS fields
+        self.cc = []     # (byte offset of the CC nibble, pid)
+        counts = {}
+        for start in range(0, len(self.data), 188):
+            packet = self.data[start:start + 188]
+            if packet[0] != 0x47:
+                raise ValueError("lost TS sync")
+            pid = ((packet[1] & 0x1F) << 8) | packet[2]
+            control = (packet[3] >> 4) & 0x3
+            if control & 1 and pid != 0x1FFF:
+                self.cc.append((start + 3, pid))
+                counts[pid] = counts.get(pid, 0) + 1
+            offset = 4
+            if control & 2:
+                length = packet[4]
+                if length and packet[5] & 0x10:
+                    self.pcr.append(start + 6)
+                offset = 5 + length
+            if control & 1 and packet[1] & 0x40 and offset + 14 <= 188 \
+                    and packet[offset:offset + 3] == b"\x00\x00\x01" and packet[offset + 3] >= 0xC0:
+                flags = packet[offset + 7] >> 6
+                if flags & 2:
+                    self.stamps.append(start + offset + 9)
+                if flags == 3:
+                    self.stamps.append(start + offset + 14)
+        self.counts = counts
+
+    @staticmethod
+    def _read_stamp(b, at):
+        return (((b[at] >> 1) & 0x7) << 30) | (b[at + 1] << 22) | ((b[at + 2] >> 1) << 15) | \
+               (b[at + 3] << 7) | (b[at + 4] >> 1)
+
+    @staticmethod
+    def _write_stamp(b, at, value):
+        value &= (1 << 33) - 1
+        b[at] = (b[at] & 0xF1) | (((value >> 30) & 0x7) << 1)
+        b[at + 1] = (value >> 22) & 0xFF
+        b[at + 2] = (((value >> 15) & 0x7F) << 1) | 1
+        b[at + 3] = (value >> 7) & 0xFF
+        b[at + 4] = ((value & 0x7F) << 1) | 1
+
+    def loop(self, n):
+        if n == 0:
+            return self.data
+        b = bytearray(self.data)
+        delta = n * self.shift
+        for at in self.stamps:
+            self._write_stamp(b, at, self._read_stamp(b, at) + delta)
+        for at in self.pcr:
+            base = (b[at] << 25) | (b[at + 1] << 17) | (b[at + 2] << 9) | (b[at + 3] << 1) | (b[at + 4] >> 7)
+            base = (base + delta) & ((1 << 33) - 1)
+            b[at] = (base >> 25) & 0xFF
+            b[at + 1] = (base >> 17) & 0xFF
+            b[at + 2] = (base >> 9) & 0xFF
+            b[at + 3] = (base >> 1) & 0xFF
+            b[at + 4] = ((base & 1) << 7) | (b[at + 4] & 0x7F)
+        for at, pid in self.cc:
+            b[at] = (b[at] & 0xF0) | (((b[at] & 0x0F) + n * self.counts[pid]) & 0x0F)
+        return bytes(b)
+
+
+class MediaFaults:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.faults = {}  # path regex -> dict
+
+    def set(self, spec):
+        path = spec.pop("path")
+        with self.lock:
+            self.faults[path] = spec
+
+    def clear(self):
+        with self.lock:
+            self.faults.clear()
+
+    def find(self, path):
+        with self.lock:
+            for pattern, spec in self.faults.items():
+                if re.fullmatch(pattern, path):
+                    return dict(spec)
+        return None
+
+
+def _range(header, size):
+    """(start, end inclusive) of a single "bytes=" range, None for no range, "bad" for 416."""
+    if not header:
+        return None
+    match = re.fullmatch(r"\s*bytes\s*=\s*(\d*)\s*-\s*(\d*)\s*", header)
+    if not match or (not match.group(1) and not match.group(2)):
+        return "bad"
+    if match.group(1):
+        start = int(match.group(1))
+        end = int(match.group(2)) if match.group(2) else size - 1
+    else:
+        start = max(0, size - int(match.group(2)))
+        end = size - 1
+    end = min(end, size - 1)
+    if start >= size or start > end:
+        return "bad"
+    return start, end
+
+
+def register(router, config):
+    ensure_media()
+    with open(os.path.join(MEDIA_DIR, "test.ts"), "rb") as handle:
+        ts_looper = TsLooper(handle.read(), LOOP_SECONDS)
+    seg_loopers = []
+    for i in range(SEGMENTS):
+        with open(os.path.join(MEDIA_DIR, "hls", "seg%d.ts" % i), "rb") as handle:
+            seg_loopers.append(TsLooper(handle.read(), LOOP_SECONDS))
+    faults = MediaFaults()
+    hits = []
+    hits_lock = threading.Lock()
+    epoch = time.time()
+
+    def note(request):
+        with hits_lock:
+            hits.append({"path": request.path, "headers": [[k, v] for k, v in request.headers.items()]})
+        fault = faults.find(request.path)
+        if fault and fault.get("mode") == "404":
+            return fault, Response(404, b"not found", "text/plain")
+        if fault and fault.get("mode") == "refuse":
+            handler = request.handler
+            handler.close_connection = True
+            try:
+                handler.connection.shutdown(2)
+            except OSError:
+                pass
+            response = Response()
+            response.streamed = True
+            return fault, response
+        return fault, None
+
+    def write_all(request, chunks, fault, pace_bytes_per_s=None, burst_bytes=0):
+        """Writes the chunks; stops the data (keeping the connection) at a stall fault."""
+        handler = request.handler
+        stall_at = fault.get("after_bytes", 0) if fault and fault.get("mode") == "stall" else None
+        sent = 0
+        started = time.monotonic()
+        try:
+            for chunk in chunks:
+                for pos in range(0, len(chunk), 188 * 64):
+                    piece = chunk[pos:pos + 188 * 64]
+                    if stall_at is not None and sent + len(piece) > stall_at:
+                        piece = piece[:max(0, stall_at - sent)]
+                        if piece:
+                            handler.wfile.write(piece)
+                        handler.wfile.flush()
+                        time.sleep(fault.get("stall_seconds", 3600))
+                        return
+                    if pace_bytes_per_s and sent > burst_bytes:
+                        due = started + (sent - burst_bytes) / pace_bytes_per_s
+                        wait = due - time.monotonic()
+                        if wait > 0:
+                            time.sleep(wait)
+                    handler.wfile.write(piece)
+                    sent += len(piece)
+            handler.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError, OSError):
+            pass
+
+    def send_file(request, data, content_type, fault):
+        size = len(data)
+        wanted = _range(request.headers.get("Range"), size)
+        handler = request.handler
+        if wanted == "bad":
+            return Response(416, b"", content_type, {"Content-Range": "bytes */%d" % size})
+        start, end = (0, size - 1) if wanted is None else wanted
+        handler.send_response(200 if wanted is None else 206)
+        handler.send_header("Content-Type", content_type)
+        handler.send_header("Accept-Ranges", "bytes")
+        handler.send_header("Content-Length", str(end - start + 1))
+        if wanted is not None:
+            handler.send_header("Content-Range", "bytes %d-%d/%d" % (start, end, size))
+        handler.end_headers()
+        if request.method != "HEAD":
+            write_all(request, [data[start:end + 1]], fault)
+        response = Response()
+        response.streamed = True
+        return response
+
+    def live_ts(request, fault):
+        handler = request.handler
+        handler.send_response(200)
+        handler.send_header("Content-Type", "video/mp2t")
+        handler.send_header("Connection", "close")
+        handler.end_headers()
+        rate = len(ts_looper.data) / LOOP_SECONDS
+
+        def loops():
+            n = 0
+            while True:
+                yield ts_looper.loop(n)
+                n += 1
+
+        write_all(request, loops(), fault, pace_bytes_per_s=rate, burst_bytes=int(rate * BURST_SECONDS))
+        response = Response()
+        response.streamed = True
+        return response
+
+    def live_playlist(stream_id):
+        newest = int((time.time() - epoch) // SEGMENT_SECONDS) + LIVE_WINDOW
+        first = newest - LIVE_WINDOW + 1
+        lines = ["#EXTM3U", "#EXT-X-VERSION:3", "#EXT-X-TARGETDURATION:%d" % SEGMENT_SECONDS,
+                 "#EXT-X-MEDIA-SEQUENCE:%d" % first]
+        for n in range(first, newest + 1):
+            lines += ["#EXTINF:%.3f," % SEGMENT_SECONDS, "seg/%s/%d.ts" % (stream_id, n)]
+        return Response(200, "\n".join(lines) + "\n", "application/vnd.apple.mpegurl",
+                        {"Cache-Control": "no-cache"})
+
+    def vod_playlist(prefix):
+        lines = ["#EXTM3U", "#EXT-X-VERSION:3", "#EXT-X-TARGETDURATION:%d" % SEGMENT_SECONDS,
+                 "#EXT-X-MEDIA-SEQUENCE:0", "#EXT-X-PLAYLIST-TYPE:VOD"]
+        for n in range(SEGMENTS):
+            lines += ["#EXTINF:%.3f," % SEGMENT_SECONDS, "%s%d.ts" % (prefix, n)]
+        lines.append("#EXT-X-ENDLIST")
+        return Response(200, "\n".join(lines) + "\n", "application/vnd.apple.mpegurl")
+
+    def live(request, user, password, stream_id, ext):
+        fault, early = note(request)
+        if early:
+            return early
+        if ext == "m3u8":
+            return live_playlist(stream_id)
+        return live_ts(request, fault)
+
+    def live_segment(request, user, password, stream_id, number):
+        fault, early = note(request)
+        if early:
+            return early
+        n = int(number)
+        data = seg_loopers[n % SEGMENTS].loop(n // SEGMENTS)
+        return send_file(request, data, "video/mp2t", fault)
+
+    def vod(request, kind, user, password, stream_id, ext):
+        fault, early = note(request)
+        if early:
+            return early
+        if ext == "m3u8":
+            return vod_playlist("%s/seg" % stream_id)
+        if ext == "ts":
+            return send_file(request, ts_looper.data, "video/mp2t", fault)
+        return send_file(request, read("test.mp4"), "video/mp4", fault)
+
+    def vod_segment(request, kind, user, password, stream_id, number):
+        fault, early = note(request)
+        if early:
+            return early
+        n = int(number)
+        if n >= SEGMENTS:
+            return Response(404, b"not found", "text/plain")
+        return send_file(request, seg_loopers[n].data, "video/mp2t", fault)
+
+    def timeshift(request):
+        fault, early = note(request)
+        if early:
+            return early
+        needed = ("username", "password", "stream", "start", "duration")
+        if any(request.arg(name) is None for name in needed):
+            return Response(400, b"missing arguments", "text/plain")
+        if not re.fullmatch(r"\d{4}-\d{2}-\d{2}:\d{2}-\d{2}", request.arg("start")):
+            return Response(400, b"bad start", "text/plain")
+        return send_file(request, ts_looper.data, "video/mp2t", fault)
+
+    cache = {}
+
+    def read(name):
+        if name not in cache:
+            with open(os.path.join(MEDIA_DIR, name), "rb") as handle:
+                cache[name] = handle.read()
+        return cache[name]
+
+    def raw(request, name):
+        fault, early = note(request)
+        if early:
+            return early
+        if name not in ("test.ts", "test.mp4"):
+            return Response(404, b"not found", "text/plain")
+        return send_file(request, read(name), "video/mp4" if name.endswith("mp4") else "video/mp2t", fault)
+
+    def set_fault(request):
+        spec = request.json()
+        if "path" not in spec or spec.get("mode") not in ("stall", "404", "refuse"):
+            return Response.json({"ok": False}, status=400)
+        faults.set(spec)
+        return Response.json({"ok": True})
+
+    def clear(request):
+        faults.clear()
+        return Response.json({"ok": True})
+
+    def list_hits(request):
+        with hits_lock:
+            return Response.json(list(hits))
+
+    segment = r"([^/]+)"
+    router.add("GET", r"/live/%s/%s/seg/%s/(\d+)\.ts" % (segment, segment, segment), live_segment)
+    router.add("GET", r"/live/%s/%s/(.+)\.(ts|m3u8)" % (segment, segment), live)
+    router.add("GET", r"/(movie|series)/%s/%s/%s/seg(\d+)\.ts" % (segment, segment, segment), vod_segment)
+    router.add("GET", r"/(movie|series)/%s/%s/(.+)\.([A-Za-z0-9]+)" % (segment, segment), vod)
+    router.add("GET", r"/streaming/timeshift\.php", timeshift)
+    router.add("GET", r"/media/([^/]+)", raw)
+    router.add("POST", r"/_control/media-fault", set_fault)
+    router.add("POST", r"/_control/media-clear", clear)
+    router.add("GET", r"/_control/media-hits", list_hits)
