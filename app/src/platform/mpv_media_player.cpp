@@ -48,8 +48,11 @@ MpvMediaPlayer::MpvMediaPlayer(const MediaPlayerConfiguration& configuration, QO
         return;
     }
     const QByteArray buffer = QByteArray::number(configuration_.bufferSize);
+    usesRenderer_ = configuration_.videoOutput == QLatin1String("libmpv");
     const QList<QPair<const char*, QByteArray>> options = {
-        {"vo", toUtf8(configuration_.videoOutput)},
+        {"vo", usesRenderer_ ? QByteArray("null") : toUtf8(configuration_.videoOutput)},
+        // Nothing here decodes in hardware, so no interop needs probing (it prints to stderr).
+        {"gpu-hwdec-interop", "no"},
         {"ao", toUtf8(configuration_.audioOutput)},
         {"idle", "yes"},
         // At the end the last picture stays and the media can be played again from the start.
@@ -114,10 +117,10 @@ bool MpvMediaPlayer::isAllowedAddress(const QString& uri) {
 
 // ---- requests ------------------------------------------------------------------------------
 
-void MpvMediaPlayer::enqueue(std::function<int(mpv_handle*, quint64 id)> send, bool load) {
+void MpvMediaPlayer::enqueue(std::function<int(mpv_handle*, quint64 id)> send, bool load, std::function<void()> done) {
     if (!handle_) return;
     if (load) ++loadsInFlight_;
-    queue_.push_back(Request{std::move(send), load});
+    queue_.push_back(Request{std::move(send), load, std::move(done)});
     sendNext();
 }
 
@@ -129,7 +132,11 @@ void MpvMediaPlayer::sendNext() {
         if (request.send(handle_, id) >= 0) {
             inFlight_ = id;
             inFlightIsLoad_ = request.load;
-        } else if (request.load) {
+            inFlightDone_ = std::move(request.done);
+            continue;
+        }
+        if (request.done) request.done();
+        if (request.load) {
             // No reply comes for a request libmpv refused; the load failed at once.
             --loadsInFlight_;
             if (loadsInFlight_ == 0) {
@@ -140,11 +147,13 @@ void MpvMediaPlayer::sendNext() {
     }
 }
 
-void MpvMediaPlayer::setProperty(const char* name, const QString& value) {
-    enqueue([name, value = value.toUtf8()](mpv_handle* h, quint64 id) {
-        const char* data = value.constData();
-        return mpv_set_property_async(h, id, name, MPV_FORMAT_STRING, &data);
-    });
+void MpvMediaPlayer::setProperty(const char* name, const QString& value, std::function<void()> done) {
+    enqueue(
+        [name, value = value.toUtf8()](mpv_handle* h, quint64 id) {
+            const char* data = value.constData();
+            return mpv_set_property_async(h, id, name, MPV_FORMAT_STRING, &data);
+        },
+        false, std::move(done));
 }
 
 void MpvMediaPlayer::setFlag(const char* name, bool value) {
@@ -308,36 +317,57 @@ VideoSurface* MpvMediaPlayer::createVideoSurface(QWidget* parent) {
 // ---- surfaces ------------------------------------------------------------------------------
 
 void MpvMediaPlayer::surfaceReady(MpvVideoSurface* surface) {
-    if (!handle_) return;
+    if (!handle_ || !usesRenderer_) return;
     surfaces_.removeAll(surface);
     surfaces_.removeAll(nullptr);
     surfaces_.append(surface);
     if (holder_ == surface) return;
-    // libmpv allows one render context per core: the picture moves to the newest surface.
-    if (holder_) holder_->releaseRenderContext();
-    holder_ = surface;
-    surface->createRenderContext();
+    if (!holder_) {
+        giveToNewest();
+        return;
+    }
+    handOver();
 }
 
-void MpvMediaPlayer::surfaceGone(MpvVideoSurface* surface) {
-    surfaces_.removeAll(surface);
-    surfaces_.removeAll(nullptr);
-    if (holder_ != surface && holder_) return;
-    holder_.clear();
-    if (!handle_) return;
+void MpvMediaPlayer::handOver() {
+    // libmpv allows one render context per core. Taking the video output off the old context
+    // before freeing it keeps the video track: freeing a context in use drops the track.
+    if (handingOver_) return;
+    handingOver_ = true;
+    setProperty("vo", QStringLiteral("null"), [this] {
+        handingOver_ = false;
+        if (holder_) holder_->releaseRenderContext();
+        holder_.clear();
+        giveToNewest();
+    });
+}
+
+void MpvMediaPlayer::giveToNewest() {
     for (qsizetype i = surfaces_.size() - 1; i >= 0; --i) {
-        if (surfaces_[i]->canDraw()) {
-            holder_ = surfaces_[i];
-            holder_->createRenderContext();
-            return;
-        }
+        MpvVideoSurface* surface = surfaces_[i];
+        if (!surface || !surface->canDraw()) continue;
+        surface->createRenderContext();
+        if (!surface->hasRenderContext()) continue;
+        holder_ = surface;
+        setProperty("vo", QStringLiteral("libmpv"));
+        return;
     }
 }
 
-void MpvMediaPlayer::renderContextCreated() {
-    // Without a render context libmpv drops the video track; take it up again.
-    if (vid_ == QLatin1String("no") && !firstVideoId_.isEmpty() && !state_.playlist.isEmpty())
-        setProperty("vid", firstVideoId_);
+void MpvMediaPlayer::surfaceGone(MpvVideoSurface* surface, bool heldPicture) {
+    surfaces_.removeAll(surface);
+    surfaces_.removeAll(nullptr);
+    if (holder_ == surface) holder_.clear();
+    if (!handle_ || !heldPicture) return;
+    afterContextLost();
+    giveToNewest();
+}
+
+void MpvMediaPlayer::afterContextLost() {
+    // The context went while libmpv drew into it: libmpv dropped the video track. Take it up
+    // again, on the null output until a surface takes the picture.
+    setProperty("vo", QStringLiteral("null"));
+    setProperty("vid", firstVideoId_.isEmpty() ? QStringLiteral("1") : firstVideoId_);
 }
 
 // ---- events --------------------------------------------------------------------------------
@@ -363,6 +393,11 @@ void MpvMediaPlayer::handleEvent(const mpv_event& event) {
         case MPV_EVENT_SET_PROPERTY_REPLY:
             if (event.reply_userdata == inFlight_) {
                 inFlight_ = 0;
+                if (auto done = std::move(inFlightDone_)) {
+                    inFlightDone_ = nullptr;
+                    done();
+                    if (!handle_) return;
+                }
                 if (inFlightIsLoad_) {
                     inFlightIsLoad_ = false;
                     --loadsInFlight_;

@@ -55,10 +55,8 @@ public:
     // that one goes away, the newest remaining one takes it back.
     mpv_handle* handle() const { return handle_; }
     void surfaceReady(MpvVideoSurface* surface);
-    void surfaceGone(MpvVideoSurface* surface);
-    // Called when a surface made its render context: the video chain may have been dropped
-    // while no context existed.
-    void renderContextCreated();
+    // The surface has already freed its render context (it is going, or lost its GL context).
+    void surfaceGone(MpvVideoSurface* surface, bool heldPicture);
 
 private:
     enum Property : quint64 {
@@ -68,11 +66,12 @@ private:
     struct Request {
         std::function<int(mpv_handle*, quint64 id)> send;
         bool load = false;
+        std::function<void()> done;  // after libmpv answered (or refused at once)
     };
 
-    void enqueue(std::function<int(mpv_handle*, quint64 id)> send, bool load = false);
+    void enqueue(std::function<int(mpv_handle*, quint64 id)> send, bool load = false, std::function<void()> done = {});
     void sendNext();
-    void setProperty(const char* name, const QString& value);
+    void setProperty(const char* name, const QString& value, std::function<void()> done = {});
     void setFlag(const char* name, bool value);
     void setDouble(const char* name, double value);
     void command(const QStringList& args, bool load = false);
@@ -85,6 +84,9 @@ private:
     void updateDerived();
     MediaTrack findTrack(const QList<MediaTrack>& list, const QString& id) const;
     void destroyHandle();
+    void handOver();
+    void giveToNewest();
+    void afterContextLost();
 
     MediaPlayerConfiguration configuration_;
     mpv_handle* handle_ = nullptr;
@@ -95,6 +97,7 @@ private:
     quint64 nextRequestId_ = 1000;
     quint64 inFlight_ = 0;
     bool inFlightIsLoad_ = false;
+    std::function<void()> inFlightDone_;
     // Loads sent or queued whose reply has not come: until then, end-file and file-loaded
     // events are about the media before.
     int loadsInFlight_ = 0;
@@ -114,6 +117,11 @@ private:
     QString firstVideoId_;
     MediaPlayerState state_;
 
+    // libmpv's video output is "libmpv" only while a surface holds the render context, "null"
+    // otherwise: a media opened before any view exists keeps playing (with "libmpv" and no
+    // context libmpv would stop it) and still reports its picture size.
+    bool usesRenderer_ = false;
     QList<QPointer<MpvVideoSurface>> surfaces_;
     QPointer<MpvVideoSurface> holder_;
+    bool handingOver_ = false;
 };

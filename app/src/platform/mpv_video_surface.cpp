@@ -21,8 +21,9 @@ MpvVideoSurface::MpvVideoSurface(MpvMediaPlayer* player, QWidget* parent) : QOpe
 }
 
 MpvVideoSurface::~MpvVideoSurface() {
+    const bool held = hasRenderContext();
     releaseRenderContext();
-    if (player_) player_->surfaceGone(this);
+    if (player_) player_->surfaceGone(this, held);
 }
 
 bool MpvVideoSurface::platformSupported() {
@@ -39,14 +40,27 @@ void MpvVideoSurface::initializeGL() {
 }
 
 void MpvVideoSurface::onContextGone() {
+    const bool held = hasRenderContext();
     releaseRenderContext();
     glReady_ = false;
-    if (player_) player_->surfaceGone(this);
+    if (player_) player_->surfaceGone(this, held);
+}
+
+void MpvVideoSurface::showEvent(QShowEvent* event) {
+    QOpenGLWidget::showEvent(event);
+    // The view shown last gets the picture.
+    if (glReady_ && player_) player_->surfaceReady(this);
+}
+
+bool MpvVideoSurface::makeContextCurrent() {
+    if (QOpenGLContext::currentContext() == context()) return false;
+    makeCurrent();
+    return true;
 }
 
 void MpvVideoSurface::createRenderContext() {
     if (context_ || !glReady_ || !player_ || !player_->handle()) return;
-    makeCurrent();
+    const bool switched = makeContextCurrent();
     mpv_opengl_init_params glInit{&procAddress, nullptr};
     int advanced = 1;
     mpv_render_param params[] = {
@@ -61,22 +75,19 @@ void MpvVideoSurface::createRenderContext() {
         // With advanced control the core may wait for an update: set the callback at once.
         mpv_render_context_set_update_callback(context_, &MpvVideoSurface::onUpdate, this);
     }
-    doneCurrent();
-    if (context_) {
-        player_->renderContextCreated();
-        update();
-    }
+    if (switched) doneCurrent();
+    update();
 }
 
 void MpvVideoSurface::releaseRenderContext() {
     if (!context_) return;
     mpv_render_context* context = context_;
     context_ = nullptr;
-    makeCurrent();
+    const bool switched = makeContextCurrent();
     // After these return libmpv calls onUpdate no more.
     mpv_render_context_set_update_callback(context, nullptr, nullptr);
     mpv_render_context_free(context);
-    doneCurrent();
+    if (switched) doneCurrent();
     frameRendered_ = false;
     update();
 }
@@ -90,10 +101,10 @@ void MpvVideoSurface::onUpdate(void* self) {
 void MpvVideoSurface::processUpdate() {
     updatePending_ = false;
     if (!context_) return;
-    makeCurrent();
+    const bool switched = makeContextCurrent();
     // Advanced control: every callback must lead here, even when no new frame is due.
     const uint64_t flags = mpv_render_context_update(context_);
-    doneCurrent();
+    if (switched) doneCurrent();
     if (flags & MPV_RENDER_UPDATE_FRAME) update();
 }
 

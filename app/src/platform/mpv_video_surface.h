@@ -41,12 +41,15 @@ signals:
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     static void onUpdate(void* self);
     Q_INVOKABLE void processUpdate();
     void onFrameSwapped();
     void onContextGone();
+    // Makes this widget's context current unless it is; true when it had to.
+    bool makeContextCurrent();
 
     QPointer<MpvMediaPlayer> player_;
     mpv_render_context* context_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/app_exit.h"
 #include "platform/http_client.h"
+#include "platform/mpv_media_player.h"
 #include "platform/service_locator.h"
 #include "platform/window_frame.h"
 #include "repositories/storage_repository.h"
@@ -45,7 +46,7 @@ QCoro::Task<AppStartup::Result> AppStartup::run() {
 
     // 1. The toolkit is bound by the host (QApplication exists). Qt's start changes the C locale;
     // 2. libmpv refuses to start unless numbers are formatted the C way.
-    std::setlocale(LC_NUMERIC, "C");
+    MpvMediaPlayer::initializeFacility();
     AppFonts::loadBundledFonts(AppEnv::dataFolder());
 
     // 3. Qt carries the date symbols of every locale; nothing to load.
