@@ -1,6 +1,7 @@
 #include "views/my_app.h"
 
 #include "platform/engine_view.h"
+#include "platform/navigator.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -18,6 +19,8 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent) {
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xFF0E1018));
     setPalette(p);
+    navigator_ = new Navigator(this);
+    Navigator::setRoot(navigator_);
 }
 
 MyApp* MyApp::start() {

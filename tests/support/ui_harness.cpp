@@ -1,0 +1,60 @@
+#include "support/ui_harness.h"
+
+#include "platform/navigator.h"
+#include "platform/service_locator.h"
+#include "repositories/data_encode_repository.h"
+#include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
+#include "shared/config/app_env.h"
+#include "shared/config/app_globals.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace qvtest {
+
+UiHarness::UiHarness(QSize size) {
+    getIt().reset();
+    resetGlobals();
+    globals().localDataPath = dir_.path();
+    appEnv().setValues({{QStringLiteral("QV_DEFAULT_PIN"), QStringLiteral("8426")}});
+    getIt().registerLazySingleton<StorageRepository>([] { return new StorageRepository; });
+    getIt().registerLazySingleton<DataEncodeRepository>([] { return new DataEncodeRepository; });
+    getIt().registerLazySingleton<UtilRepository>([] { return new UtilRepository; });
+    await(getIt().get<StorageRepository>().initCoreStorage());
+
+    window_ = new QWidget;
+    window_->resize(size);
+    navigator_ = new Navigator(window_);
+    Navigator::setRoot(navigator_);
+    window_->show();
+    QApplication::setActiveWindow(window_);
+    window_->activateWindow();
+    QTest::qWaitForWindowExposed(window_);
+    QTest::qWaitForWindowActive(window_);
+}
+
+UiHarness::~UiHarness() {
+    delete window_.data();
+    flushDeletes();
+    getIt().reset();
+    appEnv().setValues({});
+}
+
+void UiHarness::flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+void UiHarness::clickAt(QPoint pos) {
+    QWidget* target = window_->childAt(pos);
+    if (!target) target = window_;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(window_.data(), pos));
+}
+
+void UiHarness::key(int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    if (!target) return;
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+}  // namespace qvtest

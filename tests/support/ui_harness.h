@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+class Navigator;
+class QKeyEvent;
+
+namespace qvtest {
+
+// A shown, active main window with a navigator filling it, and the locator entries the
+// dialogs need (store, codec, UtilRepository) over a fresh store in a temporary folder. The
+// build's default PIN is "8426".
+class UiHarness {
+public:
+    explicit UiHarness(QSize size = QSize(1300, 800));
+    ~UiHarness();
+
+    QWidget* window() const { return window_; }
+    Navigator* navigator() const { return navigator_; }
+
+    // Runs the deletions the navigator left for the event loop.
+    static void flushDeletes();
+    // A click at `pos` of the window (window coordinates), delivered to the widget under it.
+    void clickAt(QPoint pos);
+    // A key press and release at the widget that holds the focus.
+    static void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+private:
+    QTemporaryDir dir_;
+    QPointer<QWidget> window_;
+    Navigator* navigator_ = nullptr;
+};
+
+}  // namespace qvtest
