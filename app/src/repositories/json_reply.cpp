@@ -18,15 +18,17 @@ std::optional<JsonReply> JsonReply::parseObject(const QByteArray& json) {
 
 bool JsonReply::isEmpty() const {
     if (!document_) return true;
-    return document_->root().get_object().value_unsafe().size() == 0;
+    simdjson::dom::object object;
+    return document_->root().get_object().get(object) || object.size() == 0;
 }
 
 simdjson::dom::element JsonReply::root() const { return document_->root(); }
 
 std::optional<simdjson::dom::element> JsonReply::element(std::string_view key) const {
     if (!document_) return std::nullopt;
+    simdjson::dom::object object;
     simdjson::dom::element found;
-    if (document_->root().get_object().value_unsafe().at_key(key).get(found)) return std::nullopt;
+    if (document_->root().get_object().get(object) || object.at_key(key).get(found)) return std::nullopt;
     if (found.is_null()) return std::nullopt;
     return found;
 }
@@ -36,7 +38,9 @@ bool JsonReply::contains(std::string_view key) const { return element(key).has_v
 QStringList JsonReply::keys() const {
     QStringList out;
     if (!document_) return out;
-    for (auto [key, value] : document_->root().get_object().value_unsafe()) {
+    simdjson::dom::object object;
+    if (document_->root().get_object().get(object)) return out;
+    for (auto [key, value] : object) {
         if (!value.is_null()) out.push_back(QString::fromUtf8(key.data(), qsizetype(key.size())));
     }
     return out;
