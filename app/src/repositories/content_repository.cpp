@@ -161,11 +161,10 @@ std::optional<qint64> ContentRepository::localSeconds(const QString& text, const
 
 // --- stored copies ------------------------------------------------------------------------
 
-QByteArray ContentRepository::readStored(const QString& key) const { return storage().getStringData(key).toUtf8(); }
+// Catalogues stay UTF-8 bytes from the wire to the box file and back to the parser.
+QByteArray ContentRepository::readStored(const QString& key) const { return storage().getStringDataUtf8(key); }
 
-void ContentRepository::writeStored(const QString& key, const QByteArray& json) {
-    storage().saveStringData(key, QString::fromUtf8(json));
-}
+void ContentRepository::writeStored(const QString& key, const QByteArray& json) { storage().saveStringDataUtf8(key, json); }
 
 void ContentRepository::startLoad() {
     StorageRepository& store = storage();
@@ -239,7 +238,9 @@ QCoro::Task<std::optional<QByteArray>> ContentRepository::fetch(QUrl url) {
 template <typename Record>
 QCoro::Task<std::optional<QList<Record>>> ContentRepository::decode(QByteArray json, Reader<Record> reader) {
     if (json.size() < kInlineDecodeBytes) co_return reader(json);
-    co_return co_await QtConcurrent::run([json = std::move(json), reader = std::move(reader)] { return reader(json); });
+    QFuture<std::optional<QList<Record>>> decoding = QtConcurrent::run([json, reader] { return reader(json); });
+    std::optional<QList<Record>> records = co_await decoding;
+    co_return records;
 }
 
 template <typename Record>
@@ -325,6 +326,31 @@ QCoro::Task<QList<ChannelModelPtr>> ContentRepository::getChannels() {
     Reader<ChannelModelPtr> reader = [marks](const QByteArray& json) { return PanelCatalogueReader::channels(json, marks); };
     auto channels = co_await loadCatalogue(ContentsType::channel, false, QStringLiteral("get_live_streams"), reader);
     co_return channels ? *channels : QList<ChannelModelPtr>{};
+}
+
+QCoro::Task<M3uParser::Result> ContentRepository::parseM3U(QString url) {
+    QPointer<ContentRepository> self(this);
+    const QString box = storage().dataBoxName();
+    QByteArray text = storage().getStringDataUtf8(QString::fromLatin1(kM3uDataKey));
+    if (text.isEmpty()) {
+        const HttpResponse response = co_await http_->get(QUrl(url));
+        if (!self || storage().dataBoxName() != box || !response.ok) co_return M3uParser::Result{};
+        text = response.body;
+        // The store keeps text: a playlist in another encoding is kept with its odd bytes
+        // replaced rather than refused.
+        if (!simdjson::validate_utf8(text.constData(), size_t(text.size()))) text = QString::fromUtf8(text).toUtf8();
+        if (!text.isEmpty()) storage().saveStringDataUtf8(QString::fromLatin1(kM3uDataKey), text);
+    }
+    StorageRepository& store = storage();
+    M3uParser::Marks marks{store.getFavoriteContents(ContentsType::movie),   store.getWatchedContents(ContentsType::movie),
+                           store.getFavoriteContents(ContentsType::series),  store.getWatchedContents(ContentsType::series),
+                           store.getFavoriteContents(ContentsType::episod),  store.getWatchedContents(ContentsType::episod),
+                           store.getFavoriteContents(ContentsType::channel), store.getWatchedContents(ContentsType::channel)};
+    if (text.size() < kInlineDecodeBytes) co_return M3uParser::parseUtf8(text, marks);
+    // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
+    QFuture<M3uParser::Result> parsing = QtConcurrent::run([text, marks] { return M3uParser::parseUtf8(text, marks); });
+    M3uParser::Result result = co_await parsing;
+    co_return result;
 }
 
 QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString streamId, bool isOnlyReply) {

@@ -8,6 +8,7 @@
 #include "models/enums.h"
 #include "models/program_model.h"
 #include "repositories/json_reply.h"
+#include "repositories/m3u_parser.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -78,6 +79,10 @@ public:
     // Empties the selected playlist's stored catalogues and M3U text (the reload); the next
     // load fetches them whatever the refresh time says.
     void clearLocalContentsData();
+
+    // The six catalogues of an M3U playlist: the stored text, else the download (stored when
+    // not empty; kept until the reload). A failed download gives empty lists.
+    QCoro::Task<M3uParser::Result> parseM3U(QString url);
 
     // `streamId` of a live channel; with `isOnlyReply` the list keeps only programmes with an
     // archive, while the running programme is found among all of them.

@@ -1,0 +1,122 @@
+#include "content_repository_fixture.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray playlist(int channels, int movies) {
+    QByteArray text = "#EXTM3U\n";
+    for (int i = 0; i < channels; ++i)
+        text += QStringLiteral("#EXTINF:-1 tvg-name=\"Channel %1\" tvg-logo=\"\" group-title=\"News\",Channel %1\n"
+                               "http://tv.test/live/u/p/%1.ts\n")
+                    .arg(i)
+                    .toUtf8();
+    for (int i = 0; i < movies; ++i)
+        text += QStringLiteral("#EXTINF:-1 tvg-name=\"Film %1\" group-title=\"Films\",Film %1\nhttp://tv.test/movie/u/p/%1.mp4\n")
+                    .arg(i)
+                    .toUtf8();
+    return text;
+}
+
+class M3uTest : public ContentRepositoryTest {
+protected:
+    void serve(const QByteArray& body, int status = 200) {
+        LoopbackServer::Reply reply;
+        reply.status = status;
+        reply.body = body;
+        reply.contentType = "audio/x-mpegurl";
+        server.route("GET", "/list.m3u", reply);
+    }
+    M3uParser::Result parse() { return qvtest::await(repo->parseM3U(server.base() + "/list.m3u")); }
+    int downloads() const { return int(server.hits("/list.m3u").size()); }
+    QByteArray stored() const { return storage->getStringDataUtf8(ContentRepository::kM3uDataKey); }
+};
+
+TEST_F(M3uTest, DownloadedTextIsStoredAndUsedUntilTheReload) {
+    const QByteArray first = playlist(2, 1);
+    serve(first);
+    M3uParser::Result r = parse();
+    EXPECT_EQ(r.channels.size(), 2);
+    EXPECT_EQ(r.movies.size(), 1);
+    EXPECT_EQ(r.channelCategories.size(), 4);  // three fixed + "News"
+    EXPECT_EQ(stored(), first);
+
+    // The refresh period does not apply: the stored text stays whatever the clock says.
+    serve(playlist(5, 5));
+    clock = clock.addDays(30);
+    r = parse();
+    EXPECT_EQ(downloads(), 1);
+    EXPECT_EQ(r.channels.size(), 2);
+
+    repo->clearLocalContentsData();
+    r = parse();
+    EXPECT_EQ(downloads(), 2);
+    EXPECT_EQ(r.channels.size(), 5);
+}
+
+TEST_F(M3uTest, FailedOrEmptyDownloadGivesEmptyListsAndStoresNothing) {
+    struct Case {
+        const char* name;
+        LoopbackServer::Reply reply;
+    };
+    LoopbackServer::Reply missing;
+    missing.status = 404;
+    missing.body = playlist(1, 0);
+    LoopbackServer::Reply cut;
+    cut.body = playlist(50, 0);
+    cut.mode = LoopbackServer::Reply::Mode::closeMidBody;
+    LoopbackServer::Reply hang;
+    hang.mode = LoopbackServer::Reply::Mode::hang;
+    LoopbackServer::Reply empty;
+    const Case cases[] = {{"404", missing}, {"cut off", cut}, {"silent", hang}, {"empty", empty}};
+    repo->setRequestTimeout(300ms);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("GET", "/list.m3u", c.reply);
+        const int before = downloads();
+        EXPECT_TRUE(parse().isEmpty());
+        EXPECT_TRUE(stored().isEmpty());
+        // Nothing stored, so the next load asks again.
+        parse();
+        EXPECT_EQ(downloads(), before + 2);
+    }
+    EXPECT_TRUE(qvtest::await(repo->parseM3U("not an address")).isEmpty());
+}
+
+TEST_F(M3uTest, MarksOfThePlaylistFollowEntryPositions) {
+    serve(playlist(3, 3));
+    storage->saveStringData("favorite-channels", "1");
+    storage->saveStringData("watched-movies", "4,");
+    storage->saveStringData("favorite-movies", "5");
+    const M3uParser::Result r = parse();
+    ASSERT_EQ(r.channels.size(), 3);
+    ASSERT_EQ(r.movies.size(), 3);
+    EXPECT_TRUE(r.channels[1]->liked);
+    EXPECT_FALSE(r.channels[0]->liked);
+    EXPECT_TRUE(r.movies[1]->watched);
+    EXPECT_TRUE(r.movies[2]->liked);
+}
+
+TEST_F(M3uTest, BigPlaylistIsParsedOffTheUiThreadWithTheSameResult) {
+    const QByteArray big = playlist(3000, 2000);
+    ASSERT_GT(big.size(), 256 * 1024);
+    serve(big);
+    const M3uParser::Result r = parse();
+    EXPECT_EQ(r.channels.size(), 3000);
+    EXPECT_EQ(r.movies.size(), 2000);
+    EXPECT_EQ(r.movies.last()->id, "4999");
+    EXPECT_EQ(r.movies.last()->title, "Film 1999");
+}
+
+TEST_F(M3uTest, TextInAnotherEncodingIsKeptReadable) {
+    QByteArray latin1 = "#EXTM3U\n#EXTINF:-1 tvg-name=\"T\xE9l\xE9\" group-title=\"FR\",T\xE9l\xE9\nhttp://tv.test/live/u/p/1.ts\n";
+    serve(latin1);
+    const M3uParser::Result r = parse();
+    ASSERT_EQ(r.channels.size(), 1);
+    EXPECT_EQ(r.channels[0]->title, QString::fromUtf8("T\uFFFDl\uFFFD"));
+    EXPECT_FALSE(stored().isEmpty());
+    EXPECT_EQ(parse().channels.size(), 1);
+    EXPECT_EQ(downloads(), 1);
+}
+
+}  // namespace
