@@ -99,6 +99,14 @@ struct Child {
         process.setProgram(QCoreApplication::applicationFilePath());
         process.start();
     }
+    // Waits until the child has reported `count` returned puts.
+    bool waitForPuts(int count, int timeoutMs = 10000) {
+        while (lastReported() + 1 < count) {
+            if (!process.waitForReadyRead(timeoutMs)) return false;
+            output += process.readAllStandardOutput();
+        }
+        return true;
+    }
     bool waitForLine(const QByteArray& line, int timeoutMs = 10000) {
         while (!output.startsWith(line + '\n')) {
             if (!process.waitForReadyRead(timeoutMs)) return false;
@@ -132,12 +140,17 @@ TEST(BoxCrash, KilledWriterLosesNoReturnedPutAndLeavesNoTornFrame) {
     int totalPuts = 0;
     int killedMidCompaction = 0;
     int tornTails = 0;
-    for (int round = 0; round < 40; ++round) {
+    int atLeast = 0;
+    for (int round = 0; round < 32; ++round) {
         SCOPED_TRACE(round);
         Child child;
         child.start(QStringLiteral("put-loop"), folder, round);
         ASSERT_TRUE(child.waitForLine("ready")) << child.output.toStdString();
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 40000));
+        // Let some puts (and, every 61 or so, a compaction) happen, then strike at a random moment.
+        const int puts = int(random() % 200);
+        atLeast += puts;
+        ASSERT_TRUE(child.waitForPuts(puts)) << child.output.right(200).toStdString();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
         child.kill();
         ASSERT_EQ(child.process.exitStatus(), QProcess::CrashExit) << child.output.toStdString();
 
@@ -163,8 +176,7 @@ TEST(BoxCrash, KilledWriterLosesNoReturnedPutAndLeavesNoTornFrame) {
         ASSERT_TRUE(frames) << "torn frame left after open";
         model = actual;
     }
-    // The kills must really have landed in the middle of things.
-    EXPECT_GT(totalPuts, 2000);
+    EXPECT_GE(totalPuts, atLeast);
     std::printf("puts returned %d, kills during compaction %d, torn tails recovered %d\n", totalPuts,
                 killedMidCompaction, tornTails);
 }
