@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Writes a large extended-M3U playlist shaped like a panel's export, for the M3U benchmark.
 
-    bench/gen_m3u.py OUT.m3u [--entries 200000] [--seed 7]
+    bench/gen_m3u.py OUT.m3u [--entries 200000] [--seed 7] [--groups N] [--series-run N]
 
 About 40 % live channels, 35 % movies and 25 % series episodes (runs of whole seasons),
 tvg-id/tvg-name/tvg-logo/group-title attributes, a "#EXTVLCOPT" line on some channels, and
 addresses of the panel form /live/, /movie/ and /series/. Deterministic for a given seed.
+--groups spreads the entries over N distinct groups, --series-run makes every series a run
+of N episodes: the shapes that make category look-ups and episode lists costly.
 """
 
 import argparse
@@ -30,9 +32,16 @@ def title(rng, words):
     return " ".join(rng.choice(WORDS).capitalize() for _ in range(words))
 
 
+GROUPS = 0
+
+
+def group_or(rng, default):
+    return f"Group {rng.randrange(GROUPS)}" if GROUPS else default
+
+
 def live(rng, n):
     country = rng.choice(COUNTRIES)
-    group = f"{country} | {rng.choice(LIVE_GROUPS)}"
+    group = group_or(rng, f"{country} | {rng.choice(LIVE_GROUPS)}")
     name = f"{country}: {title(rng, rng.randint(1, 3))} {rng.choice(['HD', 'FHD', 'SD', '4K', ''])}".rstrip()
     lines = [
         f'#EXTINF:-1 tvg-id="{n}.{country.lower()}" tvg-name="{name}" '
@@ -47,7 +56,7 @@ def live(rng, n):
 def movie(rng, n):
     year = rng.randint(1960, 2024)
     name = f"{title(rng, rng.randint(1, 4))} ({year})"
-    group = f"VOD | {rng.choice(MOVIE_GENRES)}, {rng.choice(COUNTRIES)}"
+    group = group_or(rng, f"VOD | {rng.choice(MOVIE_GENRES)}, {rng.choice(COUNTRIES)}")
     ext = rng.choice(["mkv", "mp4", "mp4", "avi"])
     return [
         f'#EXTINF:-1 tvg-id="" tvg-name="{name}" tvg-logo="{PICS}/m/{n:x}.jpg" '
@@ -56,14 +65,16 @@ def movie(rng, n):
     ]
 
 
-def series_run(rng, n, limit):
+def series_run(rng, n, limit, run_length):
     """One series: a few seasons of episodes, as consecutive entries."""
     show = title(rng, rng.randint(1, 3))
-    group = f"SERIES | {rng.choice(SERIES_GENRES)}"
+    group = group_or(rng, f"SERIES | {rng.choice(SERIES_GENRES)}")
     logo = f"{PICS}/s/{n:x}.jpg"
     out = []
-    for season in range(1, rng.randint(1, 6) + 1):
-        for episode in range(1, rng.randint(6, 13) + 1):
+    seasons = 99 if run_length else rng.randint(1, 6)
+    for season in range(1, seasons + 1):
+        per_season = -(-run_length // 99) if run_length else rng.randint(6, 13)
+        for episode in range(1, per_season + 1):
             if len(out) >= limit:
                 return out
             name = f"{show} S{season:02d} E{episode:02d}"
@@ -79,7 +90,11 @@ def main():
     parser.add_argument("out")
     parser.add_argument("--entries", type=int, default=200_000)
     parser.add_argument("--seed", type=int, default=7)
+    parser.add_argument("--groups", type=int, default=0)
+    parser.add_argument("--series-run", type=int, default=0)
     args = parser.parse_args()
+    global GROUPS
+    GROUPS = args.groups
     rng = random.Random(args.seed)
     entries = []
     while len(entries) < args.entries:
@@ -91,7 +106,8 @@ def main():
         elif pick < 0.99:
             entries.append(movie(rng, n))
         else:
-            entries.extend(series_run(rng, n, min(80, args.entries - n)))
+            limit = args.series_run or 80
+            entries.extend(series_run(rng, n, min(limit, args.entries - n), args.series_run))
     with open(args.out, "w", encoding="utf-8", newline="\n") as f:
         f.write('#EXTM3U x-tvg-url="http://srv.example.tv:8080/xmltv.php"\n')
         for lines in entries:

@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <malloc.h>
 #include <fstream>
 #include <string>
 
@@ -54,12 +55,18 @@ double medianMs(Parse parse) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Freed heap stays with the process between runs, as in a warmed-up JavaScript engine:
+    // the repeated runs then time the parsing, not the kernel handing out fresh pages again
+    // (first_ms shows that cost).
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
     if (argc < 2) {
         std::fprintf(stderr, "usage: qv-bench-m3u FILE...\n");
         return 2;
     }
     for (int i = 1; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
+        malloc_trim(0);  // the previous file's freed heap must not hide this file's memory
         const double baseMb = qvbench::currentMemoryMb();
         resetPeak();
 
