@@ -1,3 +1,4 @@
+#include "platform/focus_request.h"
 #include "platform/key_listener.h"
 #include "platform/navigator.h"
 #include "platform/page_route.h"
@@ -243,6 +244,27 @@ TEST(NavigatorTest, KeysReachTheScreenAndThenItsHost) {
     log.clear();
     UiHarness::key(Qt::Key_Escape);
     EXPECT_EQ(log.size(), 2);
+}
+
+TEST(NavigatorTest, DelayedFocusRequestsSkipTargetsThatAreGone) {
+    UiHarness ui;
+    auto* screen = ui.navigator()->push(page("list")).page();
+    auto* layout = new QVBoxLayout(screen);
+    auto* kept = new QLineEdit;
+    auto* removed = new QLineEdit;
+    layout->addWidget(kept);
+    layout->addWidget(removed);
+    kept->setFocus();
+    FocusRequest::after(removed, 50);
+    delete removed;
+    auto* hidden = new QLineEdit(screen);
+    FocusRequest::after(hidden, 10);
+    hidden->hide();
+    qvtest::spin(80);
+    EXPECT_EQ(QApplication::focusWidget(), kept);
+    FocusRequest::after(hidden, 10);
+    hidden->show();
+    EXPECT_TRUE(qvtest::waitUntil([&] { return hidden->hasFocus(); }));
 }
 
 TEST(NavigatorTest, AScreenThatTakesTabKeepsTheFocusWhereItIs) {

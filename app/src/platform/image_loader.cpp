@@ -60,7 +60,7 @@ void ImageLoader::load(const QString& url, QObject* context, Callback done) {
 
 void ImageLoader::fetch(const QString& url, bool fromCacheOnly) {
     QNetworkRequest request{QUrl(url, QUrl::StrictMode)};
-    request.setHeader(QNetworkRequest::UserAgentHeader, HttpClient::userAgent());
+    request.setRawHeader("User-Agent", HttpClient::userAgent().toUtf8());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(kTransferTimeoutMs);
     // The disk cache's own freshness rules would send most posters back to the server (they

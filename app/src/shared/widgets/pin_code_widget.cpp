@@ -1,5 +1,6 @@
 #include "shared/widgets/pin_code_widget.h"
 
+#include "platform/focus_request.h"
 #include "platform/page_handle.h"
 #include "platform/service_locator.h"
 #include "repositories/util_repository.h"
@@ -9,7 +10,6 @@
 #include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,7 +50,7 @@ PinCodeWidget::PinCodeWidget(std::function<void()> onSuccess, QWidget* parent)
     ok_ = promptButton(loc().ok().toUpper(), [this] { checkPin(); }, this);
     cancel_ = promptButton(loc().cancel().toUpper(), [this] { PageHandle::of(this).close(); }, this);
     auto* row = new QHBoxLayout;
-    row->setSpacing(0);
+    row->setSpacing(10);  // kept even when the buttons have to shrink
     row->addStretch(1);
     row->addWidget(ok_);
     row->addStretch(1);
@@ -59,7 +59,7 @@ PinCodeWidget::PinCodeWidget(std::function<void()> onSuccess, QWidget* parent)
     column->addLayout(row);
 
     // After the first frame; dropped when the prompt is gone by then.
-    QTimer::singleShot(0, input_->field(), [field = input_->field()] { field->setFocus(Qt::OtherFocusReason); });
+    FocusRequest::after(input_->field(), 0);
 }
 
 void PinCodeWidget::checkPin() {

@@ -1,0 +1,31 @@
+#include "shared/widgets/back_btn.h"
+
+#include "platform/asset_image.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+BackBtn::BackBtn(const QString& label, const QString& arrowIcon, std::function<void()> onClick, QWidget* parent)
+    : QWidget(parent), label_(label), arrowIcon_(arrowIcon), onClick_(std::move(onClick)) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFixedSize(kSize, kSize);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void BackBtn::paintEvent(QPaintEvent*) {
+    const QPixmap arrow = AssetImage::pixmap(QStringLiteral("ic_arrow_back.svg"), QSize(kArrow, kArrow), Qt::white,
+                                             devicePixelRatioF());
+    QPainter p(this);
+    const int offset = (kSize - kArrow) / 2;
+    p.drawPixmap(QRect(offset, offset, kArrow, kArrow), arrow);
+}
+
+void BackBtn::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    event->accept();
+    if (onClick_) {
+        auto onClick = onClick_;
+        onClick();
+    }
+}

@@ -1,0 +1,39 @@
+#include "shared/widgets/liked_watchd_widget.h"
+
+#include "shared/theme/app_fonts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+LikedWatchdWidget::LikedWatchdWidget(bool isLiked, const QString& ratingText, int leftMargin, bool showRating,
+                                     QWidget* parent)
+    : QWidget(parent), isLiked_(isLiked), ratingText_(ratingText), leftMargin_(leftMargin), showRating_(showRating) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QString LikedWatchdWidget::ratingLabel(const QString& ratingText) {
+    bool ok = false;
+    const double value = ratingText.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return QStringLiteral("0.0");
+    return QString::number(value, 'f', 1);
+}
+
+QRect LikedWatchdWidget::badge() const { return showRating_ ? QRect(leftMargin_, 8, 30, 20) : QRect(); }
+
+QSize LikedWatchdWidget::sizeHint() const { return showRating_ ? QSize(leftMargin_ + 30, 28) : QSize(0, 0); }
+
+void LikedWatchdWidget::paintEvent(QPaintEvent*) {
+    if (!showRating_) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(badge());
+    QPainterPath path;
+    path.addRoundedRect(box, 4, 4);
+    p.fillPath(path, QColor::fromRgba(0xFF2196F3));
+    p.setPen(Qt::white);
+    p.setFont(AppFonts::textDarkTheme().bodySmall.font());
+    p.drawText(box, Qt::AlignCenter, ratingLabel(ratingText_));
+}

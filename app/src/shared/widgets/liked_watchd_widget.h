@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// The rating badge over a tile: when showRating is set, a blue 30 x 20 badge at
+// (leftMargin, 8) with the rating to one decimal; otherwise nothing.
+class LikedWatchdWidget : public QWidget {
+    Q_OBJECT
+public:
+    LikedWatchdWidget(bool isLiked, const QString& ratingText, int leftMargin, bool showRating, QWidget* parent = nullptr);
+
+    // The rating as shown: the text read as a decimal number, one decimal; "0.0" for text
+    // that is no number.
+    static QString ratingLabel(const QString& ratingText);
+    QString shownText() const { return showRating_ ? ratingLabel(ratingText_) : QString(); }
+    QRect badge() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool isLiked_;
+    QString ratingText_;
+    int leftMargin_;
+    bool showRating_;
+};
