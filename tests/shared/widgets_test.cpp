@@ -165,12 +165,12 @@ TEST_F(WidgetsTest, SmallControlsRenderAtTheirSizes) {
     header.adjustSize();
     EXPECT_EQ(header.layout()->contentsMargins(), QMargins(30, 45, 20, 30));
     EXPECT_EQ(header.titleLabel()->font().pixelSize(), 38);
-    grab(&header, "header_view");
+    EXPECT_EQ(logical(grab(&header, "header_view", QSize(500, 130))), QSize(500, 130));
 
     globals().appVersion = "1.2.3";
     AppVersionWidget version("Version", screen());
     EXPECT_EQ(version.text(), "Version : 1.2.3");
-    grab(&version, "app_version", QSize(300, 40));
+    EXPECT_EQ(logical(grab(&version, "app_version", QSize(300, 40))), QSize(300, 40));
 }
 
 TEST_F(WidgetsTest, RatingBadgeText) {
@@ -278,7 +278,7 @@ TEST_F(WidgetsTest, LockInputTakesFourCharactersAndSubmitsOnEnterOnly) {
     QStringList changes;
     NormalInputWidget field("Playlist Name", "Name", true, 40, [&](const QString& t) { changes << t; }, screen());
     field.show();
-    grab(&field, "normal_input", QSize(400, 80));
+    EXPECT_EQ(logical(grab(&field, "normal_input", QSize(400, 80))), QSize(400, 80));
     EXPECT_EQ(field.box().height(), 40);
     QTest::keyClicks(field.field(), "ab");
     EXPECT_EQ(changes, QStringList({"a", "ab"}));
@@ -326,7 +326,7 @@ TEST_F(WidgetsTest, DialogsDimThePageBeneath) {
 TEST_F(WidgetsTest, ClockShowsTheSettingsFormatAndTicks) {
     getIt().get<StorageRepository>().saveCoreData("time-format", "24-hour");
     TimeCounter clock(screen());
-    grab(&clock, "time_counter", QSize(120, 30));
+    EXPECT_EQ(logical(grab(&clock, "time_counter", QSize(120, 30))), QSize(120, 30));
     const auto expectNow = [&] {
         const TimeFormat format = getIt().get<UtilRepository>().getTimeFormat();
         const QDateTime now = QDateTime::currentDateTime();
@@ -349,7 +349,7 @@ TEST_F(WidgetsTest, MarqueeScrollsOnlyWhileTheTextIsWider) {
     EXPECT_TRUE(text.isScrolling());
     qvtest::spin(120);
     EXPECT_GT(text.offset(), 0);
-    grab(&text, "marquee");
+    EXPECT_EQ(logical(grab(&text, "marquee")), QSize(80, 20));
     text.setScrollingEnabled(false);
     EXPECT_FALSE(text.isScrolling());
     EXPECT_EQ(text.offset(), 0);
