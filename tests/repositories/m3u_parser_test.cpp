@@ -95,9 +95,9 @@ const ParserCase kCases[] = {
     {"names and groups", "m3u/names-groups.m3u", {},
      [](const Result& r) {
          EXPECT_EQ(ids(r.channels), QStringList({"0", "1", "2", "5", "7", "8"}));
-         // The name after the group attribute's comma stands in for a missing tvg-name, but only
-         // when the comma follows that attribute directly.
-         EXPECT_EQ(titles(r.channels), QStringList({"CNN HD", "Unknown", "SkyNews", "No group", "News again", "Cartoons"}));
+         // Without tvg-name the name after the group attribute's comma is the title; failing that,
+         // the plain title after the first comma outside quotes.
+         EXPECT_EQ(titles(r.channels), QStringList({"CNN HD", "CNN HD", "SkyNews", "No group", "News again", "Cartoons"}));
          EXPECT_EQ(categoryIdsOf(r.channels), QStringList({"News", "News", "Movies", "Uncategorized", "News", "Kids"}));
          EXPECT_EQ(ids(r.channelCategories), kChannelHead + QStringList({"News", "Movies", "Uncategorized", "Kids"}));
          EXPECT_EQ(titles(r.channelCategories),
@@ -246,7 +246,7 @@ TEST(M3uParser, ParserCasesOfOtherPlayers) {
     const Expected expected[] = {
         // Indented lines, a second header and separator lines; two entries have only relative
         // addresses and are left out.
-        {"base.m3u", 6, {"Ch 1", "Unknown", "Unknown", "Unknown"},
+        {"base.m3u", 6, {"Ch 1", QString::fromUtf8(">(\u2605 TURK\u0130YE \u2605)<"), "TRT 1 HD", "name,with comma"},
          {"http://livestream.htp.tv/hls-live/livepkgr/_definst_/H1/H1_HQ.m3u8",
           "http://wodpro24.tr4545.in:8080/expred/peru8k.mp4",
           "https://video-rvd-lmg.rnp.br/live/ocp(t(FfZfeFx3QG4)r(TOqkzw)a(ut273w)p(d(lCo)k(ow4)m(U1zbeMZOcvuVp_PjPC5VeA)n(a(-xL_Aw)s(yeg)'a(vuk2sg)s(3Rc)))s(s(2h8)b(OVsX9brZ0psZeMaQYt9O46THOxFsPHFB6R_YrLO_lAYLehFKlBcB3utUOhZjyWY7C52ngNY4Ow9Ook29TA)'s(gRY)b(iE9B80a6sOKUZn0UnLJQU_bKwqIDP29GWBxvJz1bQ1ihEmrOuDaUGTinW0l8unt4U9_v4jCwiAC2T6TOa8pgVRIAfsnYG9Y7VoI5EmwQ)'s(A4Q)b(ayZ0dwLn))m(0))/index.m3u8",
@@ -255,11 +255,11 @@ TEST(M3uParser, ParserCasesOfOtherPlayers) {
         // No tvg- attribute at all: such a list is not read.
         {"comment.m3u", 0, {}, {}, {}},
         {"duplicate.m3u", 2, {"Agromais", "Agromais"}, {agromaisUrl, agromaisUrl}, {"Entertainment"}},
-        // Two #KODIPROP lines before the address; the attribute after group-title hides the name.
-        {"kodi.m3u", 1, {"Unknown"},
+        // Two #KODIPROP lines before the address; the plain title names it.
+        {"kodi.m3u", 1, {"RTP 1"},
          {"https://streaming-live.rtp.pt/liverepeater/rtpClean1HD.smil/playlist.m3u8|user-agent=RTP Play/2.0.26 (Linux;Android 11) ExoPlayerLib/2.11.8"},
          {"TV"}},
-        {"pipe.m3u", 2, {"Unknown", "Unknown"},
+        {"pipe.m3u", 2, {"Sport channel", "News channel"},
          {"http://192.54.104.122:8080/d/abcdef/video.mp4|User-Agent=Mozilla/5.0 (Windows NT 6.1; WOW64; Trident/7.0; AS; rv:11.0) like Gecko&Referer=http://180upload.abc/embed-uaqmgcckhpcl.html",
           "http://my-news-stream:8999/d/letsplay/video.mp4|Referer=http://test.abc/blank.html"},
          {"Uncategorized"}},

@@ -113,6 +113,19 @@ View nameAfterGroup(View line) {
     return {};
 }
 
+// The plain M3U title: the text after the first comma outside double quotes (a title may
+// hold commas itself). Playlists without tvg-name and group-title, most public ones, name
+// their entries only this way.
+template <typename View>
+View plainTitle(View line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        else if (line[i] == ',' && !quoted) return trimmed(line.substr(i + 1));
+    }
+    return {};
+}
+
 // Position of the first "S" followed by two ASCII digits, or npos.
 template <typename View>
 size_t seasonMark(View name) {
@@ -214,7 +227,9 @@ private:
 
         const View nameView = [&] {
             const View tagged = attribute(attributes, "tvg-name=\"");
-            return tagged.empty() ? nameAfterGroup(attributes) : tagged;
+            if (!tagged.empty()) return tagged;
+            const View afterGroup = nameAfterGroup(attributes);
+            return afterGroup.empty() ? plainTitle(attributes) : afterGroup;
         }();
         const View group = attribute(attributes, "group-title=\"");
 
