@@ -5,6 +5,7 @@
 #include "platform/mpv_media_player.h"
 #include "platform/service_locator.h"
 #include "platform/window_frame.h"
+#include "platform/window_management.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_env.h"
@@ -84,7 +85,8 @@ QCoro::Task<AppStartup::Result> AppStartup::run() {
         co_return Result::envMissing;
     }
 
-    // 9. Window management needs no preparation on this toolkit.
+    // 9. Window management plugin.
+    co_await WindowManagement::initialize();
 
     // 10-11. Window set-up after the first drawn frame.
     const bool large = getIt().get<UtilRepository>().isLargeDisplay();
