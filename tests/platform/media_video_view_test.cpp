@@ -2,6 +2,7 @@
 // player on the offscreen platform (where the view uses its plain stand-in surface).
 #include "platform/fake_media_player.h"
 #include "platform/mpv_media_player.h"
+#include "platform/navigator.h"
 #include "platform/video_full_screen_button.h"
 #include "platform/video_seek_bar.h"
 #include "platform/video_surface.h"
@@ -192,9 +193,9 @@ TEST(MediaVideoView, FullScreenButtonTogglesItsViewAndAPageLayerCanHostThePage) 
     auto* button = new VideoFullScreenButton(screen.overlay, 40);
     button->show();
     QList<QWidget*> presented, dismissed;
-    VideoView::setFullScreenPageHost({[&](QWidget* page, QWidget* window) {
+    VideoView::setFullScreenPageHost({[&](QWidget* page, QWidget* view) {
                                           presented.append(page);
-                                          page->setParent(window);
+                                          page->setParent(view->window());
                                           page->show();
                                       },
                                       [&](QWidget* page) {
@@ -209,6 +210,29 @@ TEST(MediaVideoView, FullScreenButtonTogglesItsViewAndAPageLayerCanHostThePage) 
     EXPECT_FALSE(screen.view->isFullScreen());
     EXPECT_EQ(dismissed, presented);
     VideoView::resetFullScreenPageHost();
+}
+
+TEST(MediaVideoView, FullScreenPageIsARouteOfTheEnclosingNavigator) {
+    FakeMediaPlayer player;
+    Screen screen(&player);
+    Navigator navigator(&screen.window);
+    screen.view->enterFullScreen();
+    ASSERT_EQ(navigator.depth(), 1);
+    EXPECT_EQ(navigator.topPage(), screen.view->parentWidget());
+    EXPECT_TRUE(screen.overlay->hasFocus());
+    screen.view->exitFullScreen();
+    EXPECT_EQ(navigator.depth(), 0);
+    EXPECT_EQ(screen.window.layout()->indexOf(screen.view), 1);
+
+    // A page layer that clears its stack hands the view back instead of deleting it.
+    screen.view->enterFullScreen();
+    QPointer<QWidget> page = screen.view->parentWidget();
+    navigator.pop();
+    EXPECT_FALSE(screen.view->isFullScreen());
+    EXPECT_EQ(screen.view->parentWidget(), &screen.window);
+    qvtest::spin(20);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(screen.view->isVisible());
 }
 
 TEST(MediaVideoView, ClosingTheScreenDuringFullScreenTakesThePageAlong) {

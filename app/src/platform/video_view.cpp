@@ -1,6 +1,8 @@
 #include "platform/video_view.h"
 
 #include "platform/media_player.h"
+#include "platform/navigator.h"
+#include "platform/page_handle.h"
 #include "platform/video_surface.h"
 
 #include <QApplication>
@@ -12,13 +14,22 @@ namespace {
 
 VideoView::FullScreenPageHost defaultHost() {
     VideoView::FullScreenPageHost host;
-    host.present = [](QWidget* page, QWidget* window) {
+    host.present = [](QWidget* page, QWidget* view) {
+        if (Navigator* navigator = Navigator::of(view); navigator && navigator->host()) {
+            navigator->push(page);
+            return;
+        }
+        QWidget* window = view->window();
         page->setParent(window);
         page->setGeometry(window->rect());
         page->show();
         page->raise();
     };
     host.dismiss = [](QWidget* page) {
+        if (PageHandle handle = PageHandle::of(page); handle.isOpen()) {
+            handle.close();
+            return;
+        }
         page->hide();
         page->deleteLater();
     };
@@ -134,21 +145,29 @@ void VideoView::enterFullScreen() {
     page_ = page;
     // The page is in the window before the view moves: the picture's GL widget stays within
     // one window and keeps its context.
-    pageHost().present(page, window);
+    pageHost().present(page, this);
     layout->addWidget(this);
+    pageWindow_ = window;
     window->installEventFilter(this);
-    // When the screen that holds the view closes, the page goes with it.
+    // When the screen that holds the view closes, the page goes with it; when the page is
+    // closed from outside (a page layer clearing its stack), the view goes home first.
     connect(homeParent_, &QObject::destroyed, page, [page] { pageHost().dismiss(page); });
+    if (PageHandle handle = PageHandle::of(page); handle.isOpen())
+        handle.onClosed(this, [this, guard = QPointer<QWidget>(page)] {
+            if (page_ && page_ == guard) leavePage(false);
+        });
     show();
     if (hadFocus && focused) focused->setFocus();
     emit fullScreenChanged(true);
 }
 
-void VideoView::exitFullScreen() {
+void VideoView::exitFullScreen() { leavePage(true); }
+
+void VideoView::leavePage(bool dismiss) {
     if (!page_) return;
     QWidget* page = page_;
     page_.clear();
-    if (QWidget* window = page->parentWidget()) window->removeEventFilter(this);
+    if (pageWindow_) pageWindow_->removeEventFilter(this);
     QWidget* focused = QApplication::focusWidget();
     const bool hadFocus = focused && isAncestorOf(focused);
 
@@ -165,7 +184,7 @@ void VideoView::exitFullScreen() {
     } else {
         setParent(nullptr);
     }
-    pageHost().dismiss(page);
+    if (dismiss) pageHost().dismiss(page);
     if (hadFocus && focused) focused->setFocus();
     emit fullScreenChanged(false);
 }

@@ -49,10 +49,11 @@ public:
     // True when `widget` sits in a video view that is shown in its full-screen page.
     static bool isInFullScreenPage(const QWidget* widget);
 
-    // How full-screen pages are shown over the application. By default the page becomes a
-    // child of the view's window that covers it; an application page layer can take over.
+    // How full-screen pages are shown over the application. By default the page is pushed on
+    // the navigator that encloses the view (a child covering the view's window when there is
+    // none); a page closed from outside gives the view back.
     struct FullScreenPageHost {
-        std::function<void(QWidget* page, QWidget* window)> present;
+        std::function<void(QWidget* page, QWidget* view)> present;
         std::function<void(QWidget* page)> dismiss;
     };
     static void setFullScreenPageHost(FullScreenPageHost host);
@@ -67,6 +68,7 @@ protected:
 
 private:
     void layoutChildren();
+    void leavePage(bool dismiss);
 
     QPointer<MediaPlayer> player_;
     VideoSurface* surface_ = nullptr;
@@ -76,6 +78,7 @@ private:
 
     // While full screen: the page, and where the view goes back to.
     QPointer<QWidget> page_;
+    QPointer<QWidget> pageWindow_;
     QPointer<QWidget> homeParent_;
     int homeIndex_ = -1;
     QRect homeGeometry_;
