@@ -42,3 +42,7 @@ private:
     QProcess process_;
     QString base_;
 };
+
+// Readable QString values in test failures.
+#include <ostream>
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

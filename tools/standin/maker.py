@@ -65,11 +65,14 @@ def add_arguments(parser):
 
 
 def default_playlists(base):
+    """A new device's playlists: the demo list (served with --demo), a generated M3U list and
+    the demo panel account (--demo) in the address form users paste."""
     return [
         {"id": 0, "name": "Demo", "url": base + "/m3u/demo.m3u", "is_protected": 0},
-        {"id": 1, "name": "World channels", "url": base + "/m3u/world.m3u", "is_protected": 0},
+        {"id": 1, "name": "World channels",
+         "url": base + "/m3u/generated.m3u?channels=40&movies=20&series=5&seed=7", "is_protected": 0},
         {"id": 2, "name": "Panel account",
-         "url": base + "/panel/get.php?username=demo&password=demo&type=m3u_plus", "is_protected": 0},
+         "url": base + "/panel/get.php?username=demo&password=demo&type=m3u_plus", "is_protected": "0"},
     ]
 
 
@@ -206,6 +209,7 @@ class MakerApi:
                 raise BadRequest(401, "token header %s does not match" % name)
 
     def answer_mode(self, mode):
+        """The answer of the error and hang modes, given after the request was logged."""
         if mode == "error":
             return Response.json({"error": "fault injected"}, status=500)
         if mode == "hang":
@@ -219,9 +223,6 @@ class MakerApi:
         if self.codec is None:
             return Response.json({"error": "maker's API not configured: %s" % self.settings_error}, status=500)
         mode = self.take_mode(route)
-        early = self.answer_mode(mode)
-        if early is not None:
-            return early
         try:
             return function(request, mode)
         except BadRequest as error:
@@ -229,6 +230,9 @@ class MakerApi:
 
     def authenticate(self, request, mode):
         values = self.decode_body(request, "authenticate", SYNC_FIELDS)
+        early = self.answer_mode(mode)
+        if early is not None:
+            return early
         try:
             device_id = self.codec.b64decode_text(values["app_device_id"])
             mac = self.codec.b64decode_text(values["app_device_mac"])
@@ -257,6 +261,9 @@ class MakerApi:
 
     def playlists(self, request, mode):
         values = self.decode_body(request, "playlists", PLAYLIST_FIELDS)
+        early = self.answer_mode(mode)
+        if early is not None:
+            return early
         device = self.device_for(values["app_device_id"], values["mac_address"])
         if values["playlist_type"] != "general":
             raise BadRequest(400, "unknown playlist_type")
@@ -279,6 +286,9 @@ class MakerApi:
 
     def delete(self, request, mode):
         values = self.decode_body(request, "delete", DELETE_FIELDS)
+        early = self.answer_mode(mode)
+        if early is not None:
+            return early
         device = self.device_for(values["app_device_id"], values["mac_address"])
         if mode == "status-text":
             return Response.json({"status": "true"})
@@ -291,6 +301,9 @@ class MakerApi:
 
     def pin(self, request, mode):
         values = self.decode_body(request, "pin", PIN_FIELDS)
+        early = self.answer_mode(mode)
+        if early is not None:
+            return early
         if not values["mac_address"]:
             raise BadRequest(400, "mac_address is empty")
         with self.lock:

@@ -20,7 +20,8 @@ QString base64OfDeviceId() { return DataEncodeRepository::base64EncodeString(glo
 PlaylistRepository::PlaylistRepository()
     : storage_(getIt().get<StorageRepository>()),
       codec_(getIt().get<DataEncodeRepository>()),
-      http_(MyHttpOverrides::createHttpClient(std::chrono::seconds(60))) {}
+      http_(MyHttpOverrides::createHttpClient(std::chrono::seconds(60))),
+      closeDataBox_([this](const QString& id) { storage_.closeDataBox(id); }) {}
 
 PlaylistRepository::~PlaylistRepository() = default;
 

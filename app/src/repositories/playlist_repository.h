@@ -55,7 +55,7 @@ public:
 
     // Clears the catalogues when the only playlist is deleted (wired to the content holder).
     void setContentsReset(std::function<void(QObject* context)> reset) { contentsReset_ = std::move(reset); }
-    // Closes a playlist's data box when the playlist is deleted (wired to the store).
+    // Closes a deleted playlist's data box; the store's closeDataBox unless replaced.
     void setDataBoxCloser(std::function<void(const QString& playlistId)> close) { closeDataBox_ = std::move(close); }
 
     // `base` and `path` joined by exactly one "/".

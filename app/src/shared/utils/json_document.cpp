@@ -19,6 +19,13 @@ std::optional<simdjson::dom::element> JsonDocument::field(simdjson::dom::element
     return value;
 }
 
+std::optional<simdjson::dom::array> JsonDocument::arrayField(simdjson::dom::element object, std::string_view key) {
+    auto value = field(object, key);
+    simdjson::dom::array array;
+    if (!value || value->get_array().get(array) != simdjson::SUCCESS) return std::nullopt;
+    return array;
+}
+
 std::optional<QString> JsonDocument::asText(simdjson::dom::element value) {
     switch (value.type()) {
         case simdjson::dom::element_type::STRING: {

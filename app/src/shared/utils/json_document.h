@@ -19,6 +19,8 @@ public:
 
     // Helpers for the common reads. A JSON null counts as absent.
     static std::optional<simdjson::dom::element> field(simdjson::dom::element object, std::string_view key);
+    // The field when it is an array.
+    static std::optional<simdjson::dom::array> arrayField(simdjson::dom::element object, std::string_view key);
     // The value printed as text: a text as it is, an integer in decimal digits, a real number
     // in its shortest form with at least one decimal, a boolean as "true"/"false". Nothing for
     // null, objects and arrays.
