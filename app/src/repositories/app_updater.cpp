@@ -31,7 +31,8 @@ void AppUpdater::toast(QObject* context, const QString& text, int bottomPadding)
 }
 
 QString AppUpdater::installerPath(const QString& latestVersion) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9.-]+$"));
+    // Anchored as a whole: "$" alone would let a trailing newline through.
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9.-]+")));
     const QString name = plain.match(latestVersion).hasMatch()
                              ? QStringLiteral("Quorvia Player v") + latestVersion + QStringLiteral(".exe")
                              : QStringLiteral("Quorvia Player update.exe");
