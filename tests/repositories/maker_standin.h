@@ -43,6 +43,3 @@ private:
     QString base_;
 };
 
-// Readable QString values in test failures.
-#include <ostream>
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
