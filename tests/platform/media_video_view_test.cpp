@@ -251,6 +251,21 @@ TEST(MediaVideoView, ClosingTheScreenDuringFullScreenTakesThePageAlong) {
     qvtest::spin(20);
     EXPECT_TRUE(page.isNull());
     EXPECT_TRUE(view.isNull());
+
+    // The same with the page on a navigator.
+    Navigator navigator(&window);
+    screen = new QWidget(&window);
+    layout = new QHBoxLayout(screen);
+    view = new VideoView(&player);
+    layout->addWidget(view);
+    view->enterFullScreen();
+    ASSERT_EQ(navigator.depth(), 1);
+    page = view->parentWidget();
+    delete screen;
+    qvtest::spin(20);
+    EXPECT_EQ(navigator.depth(), 0);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(view.isNull());
 }
 
 TEST(MediaVideoView, SeekBarSeeksToTheReleasedShare) {

@@ -294,6 +294,7 @@ void MpvMediaPlayer::dispose() {
     destroyHandle();
     queue_.clear();
     inFlight_ = 0;
+    inFlightDone_ = nullptr;
     loadsInFlight_ = 0;
     state_ = MediaPlayerState{};
     raw_ = MediaPlayerState{};

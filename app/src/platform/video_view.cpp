@@ -171,19 +171,22 @@ void VideoView::leavePage(bool dismiss) {
     QWidget* focused = QApplication::focusWidget();
     const bool hadFocus = focused && isAncestorOf(focused);
 
-    if (homeParent_) {
-        if (auto* box = qobject_cast<QBoxLayout*>(homeParent_->layout()); box && homeIndex_ >= 0) {
-            box->insertWidget(std::min(homeIndex_, box->count()), this);
-        } else if (homeParent_->layout()) {
-            homeParent_->layout()->addWidget(this);
-        } else {
-            setParent(homeParent_);
-            setGeometry(homeGeometry_);
-        }
-        show();
-    } else {
-        setParent(nullptr);
+    if (!homeParent_) {
+        // The screen that held the view is gone: the view stays in the page and goes with it.
+        hide();
+        if (dismiss) pageHost().dismiss(page);
+        emit fullScreenChanged(false);
+        return;
     }
+    if (auto* box = qobject_cast<QBoxLayout*>(homeParent_->layout()); box && homeIndex_ >= 0) {
+        box->insertWidget(std::min(homeIndex_, box->count()), this);
+    } else if (homeParent_->layout()) {
+        homeParent_->layout()->addWidget(this);
+    } else {
+        setParent(homeParent_);
+        setGeometry(homeGeometry_);
+    }
+    show();
     if (dismiss) pageHost().dismiss(page);
     if (hadFocus && focused) focused->setFocus();
     emit fullScreenChanged(false);
