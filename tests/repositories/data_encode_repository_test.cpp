@@ -123,30 +123,30 @@ TEST_F(DataEncodeRepositoryTest, MatchesTheStandinCodecByteForByte) {
     const HeaderCase headers[] = {{"1234-ABCD", "2.4.1", 1700000000000}, {QStringLiteral("Gerät-ü"), "1.0", 9000000000000},
                                   {"", "", 0}};
 
-    QJsonObject spec;
-    spec["add_symbol"] = QJsonArray::fromStringList(symbols);
-    spec["encrypt"] = QJsonArray::fromStringList(encrypts);
-    QJsonArray hashSpec, jsonSpec, encodeSpec, headerSpec;
-    for (const auto& [text, ts] : hashes) hashSpec.append(QJsonArray{text, ts});
+    QJsonObject vectors;
+    vectors["add_symbol"] = QJsonArray::fromStringList(symbols);
+    vectors["encrypt"] = QJsonArray::fromStringList(encrypts);
+    QJsonArray hashCases, jsonCases, encodeCases, headerCases;
+    for (const auto& [text, ts] : hashes) hashCases.append(QJsonArray{text, ts});
     for (const auto& object : objects) {
         QJsonArray pairs;
         for (const auto& [k, v] : object) pairs.append(QJsonArray{k, v});
-        jsonSpec.append(pairs);
+        jsonCases.append(pairs);
     }
     for (const auto& e : encodes) {
         QJsonArray draws;
         for (int d : e.draws) draws.append(d);
-        encodeSpec.append(QJsonObject{{"json", QString::fromUtf8(e.json)}, {"draws", draws}});
+        encodeCases.append(QJsonObject{{"json", QString::fromUtf8(e.json)}, {"draws", draws}});
     }
     for (const auto& h : headers)
-        headerSpec.append(QJsonObject{{"device_id", h.deviceId}, {"version", h.version}, {"ts", double(h.ts)}});
-    spec["x_hash"] = hashSpec;
-    spec["json_text"] = jsonSpec;
-    spec["encode"] = encodeSpec;
-    spec["decode"] = QJsonArray::fromStringList(decodes);
-    spec["headers"] = headerSpec;
+        headerCases.append(QJsonObject{{"device_id", h.deviceId}, {"version", h.version}, {"ts", double(h.ts)}});
+    vectors["x_hash"] = hashCases;
+    vectors["json_text"] = jsonCases;
+    vectors["encode"] = encodeCases;
+    vectors["decode"] = QJsonArray::fromStringList(decodes);
+    vectors["headers"] = headerCases;
 
-    const QJsonObject python = runStandinVectors(spec);
+    const QJsonObject python = runStandinVectors(vectors);
     ASSERT_FALSE(python.isEmpty());
 
     for (int i = 0; i < symbols.size(); ++i)

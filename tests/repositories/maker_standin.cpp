@@ -63,13 +63,13 @@ void MakerStandin::reset() {
 }
 
 void MakerStandin::setMode(const QString& route, const QString& mode, int count) {
-    QJsonObject spec{{QStringLiteral("route"), route}, {QStringLiteral("mode"), mode}};
-    if (count >= 0) spec.insert(QStringLiteral("count"), count);
-    EXPECT_TRUE(post(QStringLiteral("/_control/maker/mode"), QJsonDocument(spec).toJson()).ok);
+    QJsonObject body{{QStringLiteral("route"), route}, {QStringLiteral("mode"), mode}};
+    if (count >= 0) body.insert(QStringLiteral("count"), count);
+    EXPECT_TRUE(post(QStringLiteral("/_control/maker/mode"), QJsonDocument(body).toJson()).ok);
 }
 
-void MakerStandin::fault(const QString& pathRegex, const QJsonObject& spec) {
-    QJsonObject full = spec;
+void MakerStandin::fault(const QString& pathRegex, const QJsonObject& fault) {
+    QJsonObject full = fault;
     full.insert(QStringLiteral("path"), pathRegex);
     EXPECT_TRUE(post(QStringLiteral("/_control/fault"), QJsonDocument(full).toJson()).ok);
 }

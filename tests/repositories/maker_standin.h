@@ -28,7 +28,7 @@ public:
     void reset();
     void setMode(const QString& route, const QString& mode, int count = -1);
     // Generic faults of the router (status, hang, delay) on paths matching `pathRegex`.
-    void fault(const QString& pathRegex, const QJsonObject& spec);
+    void fault(const QString& pathRegex, const QJsonObject& fault);
     void clearFaults();
     // The decoded requests so far: {"route", "path", "fields": [[name, value], ...], "headers"}.
     QJsonArray requests();

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-QJsonObject runStandinVectors(const QJsonObject& spec) {
+QJsonObject runStandinVectors(const QJsonObject& vectors) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
@@ -16,7 +16,7 @@ QJsonObject runStandinVectors(const QJsonObject& spec) {
     process.start(QStringLiteral("python3"), {QStringLiteral("tools/standin/maker.py"), QStringLiteral("--env"),
                                               MakerStandin::envPath(), QStringLiteral("--vectors"), QStringLiteral("-")});
     if (!process.waitForStarted(10000)) return {};
-    process.write(QJsonDocument(spec).toJson(QJsonDocument::Compact));
+    process.write(QJsonDocument(vectors).toJson(QJsonDocument::Compact));
     process.closeWriteChannel();
     if (!process.waitForFinished(30000) || process.exitCode() != 0) {
         ADD_FAILURE() << "maker.py --vectors failed: " << process.readAllStandardError().toStdString();

@@ -336,6 +336,12 @@ TEST_F(PlaylistRequestsTest, StandinAuthenticatesTheDeviceByItsTokens) {
 
     const HttpResponse ok = standin->post(path, body(globals().appType), repo().getRequestHeader());
     ASSERT_EQ(ok.status, 200) << ok.body.toStdString();
+    // The header names go out as written.
+    QJsonObject sentHeaders;
+    for (const QJsonValue& hit : standin->hits())
+        if (hit[1].toString() == path) sentHeaders = hit[2].toObject();
+    for (const char* name : {"X-Gc-Token", "x-hash", "x-hash-2", "x-token", "x-token-2", "x-token-3"})
+        EXPECT_TRUE(sentHeaders.contains(QString::fromLatin1(name))) << name;
     const DecodedPayload reply = decodedReply(ok);
     ASSERT_TRUE(reply.hasValue());
     const auto root = reply.json->root();

@@ -115,8 +115,8 @@ class MakerApi:
         except ValueError as error:
             self.codec = None
             self.settings_error = str(error)
-        for spec in getattr(args, "maker_mode", None) or []:
-            route, _, mode = spec.partition("=")
+        for setting in getattr(args, "maker_mode", None) or []:
+            route, _, mode = setting.partition("=")
             self.set_mode(route, mode, None)
 
     # -- control --------------------------------------------------------------------------
@@ -334,9 +334,9 @@ def register(router, config):
     router.add("GET", r"/downloads/([A-Za-z0-9._-]+)", api.download)
 
     def set_mode(request):
-        spec = request.json()
+        body = request.json()
         try:
-            api.set_mode(spec.get("route", ""), spec.get("mode"), spec.get("count"))
+            api.set_mode(body.get("route", ""), body.get("mode"), body.get("count"))
         except ValueError as error:
             return Response.json({"error": str(error)}, status=400)
         return Response.json({"ok": True})
@@ -356,16 +356,16 @@ def register(router, config):
 
 # -- golden vectors -------------------------------------------------------------------------
 
-def run_vectors(spec, codec):
-    """Results for each list of cases in `spec`, under the same keys."""
+def run_vectors(cases, codec):
+    """Results for each list of cases, under the same keys."""
     out = {}
-    out["add_symbol"] = [codec.add_symbol(text) for text in spec.get("add_symbol", [])]
-    out["encrypt"] = [codec.encrypt(text) for text in spec.get("encrypt", [])]
-    out["x_hash"] = [codec.x_hash(text, ts) for text, ts in spec.get("x_hash", [])]
-    out["json_text"] = [json_text(dict(pairs)) for pairs in spec.get("json_text", [])]
-    out["encode"] = [codec.encode(case["json"], iter(case["draws"])) for case in spec.get("encode", [])]
+    out["add_symbol"] = [codec.add_symbol(text) for text in cases.get("add_symbol", [])]
+    out["encrypt"] = [codec.encrypt(text) for text in cases.get("encrypt", [])]
+    out["x_hash"] = [codec.x_hash(text, ts) for text, ts in cases.get("x_hash", [])]
+    out["json_text"] = [json_text(dict(pairs)) for pairs in cases.get("json_text", [])]
+    out["encode"] = [codec.encode(case["json"], iter(case["draws"])) for case in cases.get("encode", [])]
     decoded = []
-    for text in spec.get("decode", []):
+    for text in cases.get("decode", []):
         try:
             value = codec.decode(text)
             decoded.append({"status": "nothing"} if value is None else {"status": "value", "json": json_text(value)})
@@ -373,7 +373,7 @@ def run_vectors(spec, codec):
             decoded.append({"status": "malformed", "error": str(error)})
     out["decode"] = decoded
     out["headers"] = [codec.request_headers(case["device_id"], case["version"], case["ts"])
-                      for case in spec.get("headers", [])]
+                      for case in cases.get("headers", [])]
     return out
 
 
@@ -386,11 +386,11 @@ def main(argv):
     args = parser.parse_args(argv)
     codec = Codec(Settings.from_env(read_env(args.env)))
     if args.vectors == "-":
-        spec = json.loads(sys.stdin.buffer.read().decode("utf-8"))
+        cases = json.loads(sys.stdin.buffer.read().decode("utf-8"))
     else:
         with open(args.vectors, encoding="utf-8") as source:
-            spec = json.load(source)
-    sys.stdout.buffer.write(json_text(run_vectors(spec, codec)).encode("utf-8") + b"\n")
+            cases = json.load(source)
+    sys.stdout.buffer.write(json_text(run_vectors(cases, codec)).encode("utf-8") + b"\n")
     return 0
 
 
