@@ -1,6 +1,8 @@
 #include "repositories/util_repository.h"
 
 #include "platform/navigator.h"
+#include "repositories/app_updater.h"
+#include "repositories/device_identity.h"
 #include "platform/page_route.h"
 #include "platform/service_locator.h"
 #include "platform/toast_overlay.h"
@@ -26,7 +28,33 @@
 
 #include <stdexcept>
 
-UtilRepository::UtilRepository() : storage_(getIt().get<StorageRepository>()) { getIt().get<DataEncodeRepository>(); }
+UtilRepository::UtilRepository()
+    : storage_(getIt().get<StorageRepository>()),
+      identity_(std::make_unique<DeviceIdentity>(storage_)),
+      updater_(std::make_unique<AppUpdater>()) {
+    getIt().get<DataEncodeRepository>();
+    AppUpdater::Feedback feedback;
+    feedback.toast = [this](QObject* context, const QString& text, int bottomPadding) {
+        showToast(qobject_cast<QWidget*>(context), text, 300,
+                  bottomPadding > 0 ? std::optional<int>(bottomPadding) : std::nullopt);
+    };
+    feedback.latestVersionText = [] { return loc().current_is_latest_version(); };
+    feedback.showProgressing = [this](QObject* context) -> std::function<void()> {
+        PageHandle handle = showProgressing(qobject_cast<QWidget*>(context));
+        return [handle] { handle.close(); };
+    };
+    updater_->setFeedback(std::move(feedback));
+}
+
+UtilRepository::~UtilRepository() = default;
+
+// --- device identity and update ----------------------------------------------------------------
+
+QCoro::Task<bool> UtilRepository::getDeviceId() { return identity_->getDeviceId(); }
+
+QCoro::Task<QString> UtilRepository::getDeviceMAC() { return identity_->getDeviceMAC(); }
+
+QCoro::Task<> UtilRepository::updateApp(QWidget* context) { return updater_->updateApp(context); }
 
 // --- dialogs ---------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "shared/theme/app_fonts.h"
 #include "shared/utils/time_format.h"
 
+#include <QCoroTask>
 #include <QColor>
 #include <QMargins>
 #include <QPointF>
@@ -13,8 +14,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class AppUpdater;
+class DeviceIdentity;
 class StorageRepository;
 class QWidget;
 
@@ -49,6 +53,7 @@ public:
     };
 
     UtilRepository();
+    ~UtilRepository();
 
     // --- dialogs -------------------------------------------------------------------------
     // A one-second message; `bottomPadding` defaults to half the view height minus 30.
@@ -99,6 +104,15 @@ public:
     // The stored PIN, or the build's default PIN while none is stored.
     QString getLockCode() const;
 
+    // --- device identity and update ------------------------------------------------------
+    // Sets the device's id and MAC address (stored once, detected when missing); always true.
+    QCoro::Task<bool> getDeviceId();
+    QCoro::Task<QString> getDeviceMAC();
+    // Brings the application to the latest version the synchronisation reported.
+    QCoro::Task<> updateApp(QWidget* context);
+
 private:
     StorageRepository& storage_;
+    std::unique_ptr<DeviceIdentity> identity_;
+    std::unique_ptr<AppUpdater> updater_;
 };
