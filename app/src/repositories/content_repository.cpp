@@ -10,6 +10,7 @@
 #include "shared/config/app_globals.h"
 
 #include <QCoroFuture>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <QtConcurrent>
 
@@ -106,9 +107,14 @@ QList<std::shared_ptr<Record>> readCast(const QByteArray& json) {
 
 }  // namespace
 
-ContentRepository::ContentRepository() : http_(MyHttpOverrides::createHttpClient(kRequestTimeout, this)) {}
+ContentRepository::ContentRepository()
+    : http_(MyHttpOverrides::createHttpClient(kRequestTimeout, this)),
+      decodePool_(new QThreadPool(this)),
+      reader_(std::make_shared<PanelCatalogueReader>()) {
+    decodePool_->setMaxThreadCount(1);
+}
 
-ContentRepository::~ContentRepository() = default;
+ContentRepository::~ContentRepository() { decodePool_->waitForDone(); }
 
 StorageRepository& ContentRepository::storage() const { return getIt().get<StorageRepository>(); }
 
@@ -198,6 +204,7 @@ void ContentRepository::report(const QString& box, Outcome outcome) {
     if (outcome != Outcome::fetched) load_.allFetched = false;
     if (load_.reported < catalogueKeys().size()) return;
     load_.active = false;
+    decodePool_->start([parser = reader_] { parser->release(); });
     // Only a load that brought all six catalogues anew renews the refresh time; after a
     // partial failure the next start tries again.
     if (load_.allFetched && storage().dataBoxName() == box)
@@ -237,8 +244,9 @@ QCoro::Task<std::optional<QByteArray>> ContentRepository::fetch(QUrl url) {
 
 template <typename Record>
 QCoro::Task<std::optional<QList<Record>>> ContentRepository::decode(QByteArray json, Reader<Record> reader) {
-    if (json.size() < kInlineDecodeBytes) co_return reader(json);
-    QFuture<std::optional<QList<Record>>> decoding = QtConcurrent::run([json, reader] { return reader(json); });
+    // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
+    QFuture<std::optional<QList<Record>>> decoding =
+        QtConcurrent::run(decodePool_, [json, reader, parser = reader_] { return reader(*parser, json); });
     std::optional<QList<Record>> records = co_await decoding;
     co_return records;
 }
@@ -264,7 +272,6 @@ QCoro::Task<std::optional<QList<Record>>> ContentRepository::loadCatalogue(Conte
     std::optional<QByteArray> body = co_await fetch(panelUrl(action));
     if (!stillCurrent()) co_return std::nullopt;
     if (body) {
-        PanelCatalogueReader::padded(*body);
         auto records = co_await decode(*body, reader);
         if (!stillCurrent()) co_return std::nullopt;
         if (records) {
@@ -294,7 +301,7 @@ QCoro::Task<QList<CategoryModelPtr>> ContentRepository::getCategories(ContentsTy
         case ContentsType::channel: action = QStringLiteral("get_live_categories"); break;
         default: co_return {};
     }
-    Reader<CategoryModelPtr> reader = [](const QByteArray& json) { return PanelCatalogueReader::categories(json); };
+    Reader<CategoryModelPtr> reader = [](PanelCatalogueReader& r, const QByteArray& json) { return r.categories(json); };
     auto categories = co_await loadCatalogue(kind, true, action, reader);
     if (!categories) co_return {};
     QList<CategoryModelPtr> list = fixedCategories(kind);
@@ -311,8 +318,8 @@ QCoro::Task<QList<ContentModelPtr>> ContentRepository::getContents(ContentsType 
         store.getFavoriteContents(kind), store.getWatchedContents(kind),
         kind == ContentsType::movie ? store.getStringData(QStringLiteral("continue-watch-movies")).split(u',', Qt::SkipEmptyParts)
                                     : QStringList{});
-    Reader<ContentModelPtr> reader = [kind, marks](const QByteArray& json) {
-        return PanelCatalogueReader::contents(json, kind, marks);
+    Reader<ContentModelPtr> reader = [kind, marks](PanelCatalogueReader& r, const QByteArray& json) {
+        return r.contents(json, kind, marks);
     };
     const QString action = kind == ContentsType::movie ? QStringLiteral("get_vod_streams") : QStringLiteral("get_series");
     auto contents = co_await loadCatalogue(kind, false, action, reader);
@@ -323,7 +330,7 @@ QCoro::Task<QList<ChannelModelPtr>> ContentRepository::getChannels() {
     StorageRepository& store = storage();
     const CatalogueMarks marks = CatalogueMarks::from(store.getFavoriteContents(ContentsType::channel),
                                                       store.getWatchedContents(ContentsType::channel));
-    Reader<ChannelModelPtr> reader = [marks](const QByteArray& json) { return PanelCatalogueReader::channels(json, marks); };
+    Reader<ChannelModelPtr> reader = [marks](PanelCatalogueReader& r, const QByteArray& json) { return r.channels(json, marks); };
     auto channels = co_await loadCatalogue(ContentsType::channel, false, QStringLiteral("get_live_streams"), reader);
     co_return channels ? *channels : QList<ChannelModelPtr>{};
 }
@@ -347,8 +354,7 @@ QCoro::Task<M3uParser::Result> ContentRepository::parseM3U(QString url) {
                            store.getFavoriteContents(ContentsType::episod),  store.getWatchedContents(ContentsType::episod),
                            store.getFavoriteContents(ContentsType::channel), store.getWatchedContents(ContentsType::channel)};
     if (text.size() < kInlineDecodeBytes) co_return M3uParser::parseUtf8(text, marks);
-    // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
-    QFuture<M3uParser::Result> parsing = QtConcurrent::run([text, marks] { return M3uParser::parseUtf8(text, marks); });
+    QFuture<M3uParser::Result> parsing = QtConcurrent::run(decodePool_, [text, marks] { return M3uParser::parseUtf8(text, marks); });
     M3uParser::Result result = co_await parsing;
     co_return result;
 }

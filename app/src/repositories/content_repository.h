@@ -24,6 +24,8 @@
 #include <memory>
 
 class HttpClient;
+class PanelCatalogueReader;
+class QThreadPool;
 class StorageRepository;
 
 // The programme guide of one channel. `isEmpty` stands for "no guide": the reply had no
@@ -118,13 +120,13 @@ private:
         bool allFetched = true; // every one of them fetched and decoded
     };
     template <typename Record>
-    using Reader = std::function<std::optional<QList<Record>>(const QByteArray&)>;
+    using Reader = std::function<std::optional<QList<Record>>(PanelCatalogueReader&, const QByteArray&)>;
 
     template <typename Record>
     QCoro::Task<std::optional<QList<Record>>> loadCatalogue(ContentsType kind, bool categories, QString action,
                                                            Reader<Record> reader);
     template <typename Record>
-    static QCoro::Task<std::optional<QList<Record>>> decode(QByteArray json, Reader<Record> reader);
+    QCoro::Task<std::optional<QList<Record>>> decode(QByteArray json, Reader<Record> reader);
 
     void startLoad();
     void report(const QString& box, Outcome outcome);
@@ -136,6 +138,10 @@ private:
     void writeStored(const QString& key, const QByteArray& json);
 
     HttpClient* http_;
+    // Replies are decoded one at a time on one worker: the records of every load come from
+    // the same heap, and the reader's buffers are reused within a load.
+    QThreadPool* decodePool_;
+    std::shared_ptr<PanelCatalogueReader> reader_;
     std::function<QDateTime()> clock_;
     Load load_;
 };

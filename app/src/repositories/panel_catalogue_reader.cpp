@@ -7,6 +7,8 @@
 #include <simdjson.h>
 
 #include <array>
+#include <cstring>
+#include <vector>
 #include <string_view>
 
 namespace {
@@ -15,57 +17,189 @@ namespace {
 // holding a copy each: a big catalogue's records are most of the player's memory.
 class Interner {
 public:
-    QString operator()(const QString& text) {
-        if (text.size() > 12) return text;
-        auto it = seen_.constFind(text);
+    QString operator()(std::string_view text) {
+        if (text.size() > 12) return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        const QByteArray key = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
+        auto it = seen_.constFind(key);
         if (it != seen_.constEnd()) return *it;
-        seen_.insert(text);
-        return text;
+        QString made = QString::fromUtf8(key);
+        seen_.insert(QByteArray(key.constData(), key.size()), made);
+        return made;
+    }
+    QString operator()(const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        return (*this)(std::string_view(utf8.constData(), size_t(utf8.size())));
     }
 
 private:
-    QSet<QString> seen_;
+    QHash<QByteArray, QString> seen_;
 };
 
-// Walks a JSON array of values, calling `each(value)` for every element; false stops the walk.
-// False when the text is not one well-formed array or `each` refused an element.
-template <typename Each>
-bool forEachElement(const QByteArray& json, Each&& each) {
-    simdjson::padded_string copy;
-    simdjson::padded_string_view view;
-    if (static_cast<size_t>(json.capacity()) >= static_cast<size_t>(json.size()) + simdjson::SIMDJSON_PADDING) {
-        view = simdjson::padded_string_view(json.constData(), size_t(json.size()), size_t(json.capacity()));
-    } else {
-        copy = simdjson::padded_string(json.constData(), size_t(json.size()));
-        view = copy;
+// One field of an item as the reply has it: a text (a view into the parser's buffer, valid
+// while the window is being read), any other value, or nothing (absent or null).
+struct Field {
+    enum class Kind { absent, text, other };
+    Kind kind = Kind::absent;
+    std::string_view text;
+    FieldValue other;
+
+    bool present() const { return kind != Kind::absent; }
+    bool isText() const { return kind == Kind::text; }
+    QString string() const { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+    // "as text": a text as it is, a number's digits, ...
+    QString asText() const { return kind == Kind::text ? string() : other.asText(); }
+};
+
+bool readField(simdjson::ondemand::value value, Field& out) {
+    simdjson::ondemand::json_type type;
+    if (value.type().get(type)) return false;
+    if (type == simdjson::ondemand::json_type::string) {
+        out.kind = Field::Kind::text;
+        return !value.get_string().get(out.text);
     }
-    simdjson::ondemand::parser parser;
-    simdjson::ondemand::document document;
-    if (parser.iterate(view).get(document)) return false;
-    simdjson::ondemand::array array;
-    if (document.get_array().get(array)) return false;
-    for (auto element : array) {
-        simdjson::ondemand::value value;
-        if (element.get(value)) return false;
-        if (!each(value)) return false;
+    auto other = JsonObject::value(value);
+    if (!other) return false;
+    out.kind = other->isNull() ? Field::Kind::absent : Field::Kind::other;
+    out.other = std::move(*other);
+    return true;
+}
+
+// Reads the wanted keys of one object (a repeated key: its last value); false when the value
+// is not an object or the JSON is malformed.
+template <size_t N>
+bool readFields(simdjson::ondemand::value& value, const std::array<std::string_view, N>& keys, std::array<Field, N>& fields) {
+    simdjson::ondemand::object object;
+    if (value.get_object().get(object)) return false;
+    for (auto item : object) {
+        simdjson::ondemand::field field;
+        if (std::move(item).get(field)) return false;
+        std::string_view key;
+        if (field.unescaped_key().get(key)) return false;
+        for (size_t i = 0; i < N; ++i) {
+            if (keys[i] != key) continue;
+            if (!readField(field.value(), fields[i])) return false;
+            break;
+        }
     }
     return true;
 }
 
 const FieldValue* present(const std::optional<FieldValue>& v) { return v && !v->isNull() ? &*v : nullptr; }
 
-// "text, default d" where only a text or an absent value is acceptable.
-bool textOr(const FieldValue* v, QString& out, const QString& fallback) {
-    if (!v) {
-        out = fallback;
-        return true;
+}  // namespace
+
+struct PanelCatalogueReader::Parser {
+    simdjson::ondemand::parser parser;
+    std::vector<char> window;
+};
+
+PanelCatalogueReader::PanelCatalogueReader() : parser_(std::make_unique<Parser>()) {}
+PanelCatalogueReader::~PanelCatalogueReader() = default;
+
+void PanelCatalogueReader::release() { parser_ = std::make_unique<Parser>(); }
+
+namespace {
+
+// Big replies are parsed a window of whole elements at a time: the parser's buffers then stay
+// the size of a window instead of growing with the reply (a 20 MB reply would need about
+// 30 MB of them), and they are reused from one window to the next.
+constexpr size_t kWindowBytes = 512 * 1024;
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+size_t skipSpace(const char* p, size_t n, size_t i) {
+    while (i < n && isSpace(p[i])) ++i;
+    return i;
+}
+
+// From the first byte of an array element, finds the ',' or ']' that ends it (at `end`).
+// Only brackets and strings are followed; the parser checks everything else.
+bool findElementEnd(const char* p, size_t n, size_t i, size_t& end) {
+    int depth = 0;
+    while (i < n) {
+        const char c = p[i];
+        if (c == '"') {
+            // The closing quote is the first one not escaped by an odd run of backslashes.
+            // (memchr: most of a catalogue is inside strings, and it skips them fastest.)
+            size_t j = i + 1;
+            for (;;) {
+                const void* q = std::memchr(p + j, '"', n - j);
+                if (!q) return false;
+                j = size_t(static_cast<const char*>(q) - p);
+                size_t slashes = 0;
+                while (p[j - 1 - slashes] == '\\') ++slashes;
+                if (slashes % 2 == 0) break;
+                ++j;
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0) {
+                if (c != ']') return false;
+                end = i;
+                return true;
+            }
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            end = i;
+            return true;
+        }
+        ++i;
     }
-    if (!v->isText()) return false;
-    out = v->text();
-    return true;
+    return false;
 }
 
 }  // namespace
+
+// Walks a JSON array of values, calling `each(value)` for every element; false stops the walk.
+// False when the text is not one well-formed array or `each` refused an element.
+template <typename Each>
+bool PanelCatalogueReader::forEachElement(const QByteArray& json, Each&& each) {
+    const char* p = json.constData();
+    const size_t n = size_t(json.size());
+    size_t i = skipSpace(p, n, 0);
+    if (i >= n || p[i] != '[') return false;
+    i = skipSpace(p, n, i + 1);
+    if (i < n && p[i] == ']') return true;
+
+    std::vector<char>& window = parser_->window;
+    for (;;) {
+        // Whole elements up to about a window's size.
+        const size_t from = i;
+        size_t end = 0;
+        size_t elements = 0;
+        bool last = false;
+        do {
+            if (!findElementEnd(p, n, i, end)) return false;
+            ++elements;
+            last = p[end] == ']';
+            i = end + 1;
+        } while (!last && end - from < kWindowBytes);
+
+        const size_t length = end - from;
+        window.resize(length + 2 + simdjson::SIMDJSON_PADDING);
+        window[0] = '[';
+        std::memcpy(window.data() + 1, p + from, length);
+        window[length + 1] = ']';
+        simdjson::ondemand::document document;
+        if (parser_->parser.iterate(window.data(), length + 2, window.size()).get(document)) return false;
+        simdjson::ondemand::array array;
+        if (document.get_array().get(array)) return false;
+        size_t parsed = 0;
+        for (auto element : array) {
+            simdjson::ondemand::value value;
+            if (element.get(value)) return false;
+            if (!each(value)) return false;
+            ++parsed;
+        }
+        // The parser must see exactly the elements the scan found ("[1 2]" is not two).
+        if (parsed != elements) return false;
+        if (last) return true;
+    }
+}
 
 CatalogueMarks CatalogueMarks::from(const QStringList& favorites, const QStringList& watched,
                                     const QStringList& continueEntries) {
@@ -82,11 +216,6 @@ CatalogueMarks CatalogueMarks::from(const QStringList& favorites, const QStringL
         if (ok) marks.progress.insert(id, progress);
     }
     return marks;
-}
-
-void PanelCatalogueReader::padded(QByteArray& json) {
-    const qsizetype wanted = json.size() + qsizetype(simdjson::SIMDJSON_PADDING);
-    if (json.capacity() < wanted) json.reserve(wanted);
 }
 
 std::optional<QList<CategoryModelPtr>> PanelCatalogueReader::categories(const QByteArray& json) {
@@ -129,28 +258,26 @@ std::optional<QList<ContentModelPtr>> PanelCatalogueReader::contents(const QByte
     QList<ContentModelPtr> list;
     Interner intern;
     const bool ok = forEachElement(json, [&](simdjson::ondemand::value& value) {
-        std::array<std::optional<FieldValue>, kCount> found;
-        if (!JsonObject(value).collect(keys, found)) return false;
+        std::array<Field, kCount> f;
+        if (!readFields(value, keys, f)) return false;
+        // Only a text or nothing is acceptable where the record wants text.
+        if ((f[kIcon].present() && !f[kIcon].isText()) || (f[kExtension].present() && !f[kExtension].isText()) ||
+            (f[kTrailer].present() && !f[kTrailer].isText()))
+            return false;
         auto record = std::make_shared<ContentModel>();
-        const FieldValue* v = present(found[kId]);
-        record->id = v ? v->asText() : kNull;
-        v = present(found[kCategory]);
-        record->categoryId = v ? intern(v->asText()) : QString();
-        v = present(found[kName]);
-        record->title = v ? v->asText() : kUnknown;
+        record->id = f[kId].present() ? f[kId].asText() : kNull;
+        if (f[kCategory].present())
+            record->categoryId = f[kCategory].isText() ? intern(f[kCategory].text) : intern(f[kCategory].asText());
+        record->title = f[kName].present() ? f[kName].asText() : kUnknown;
         if (record->title.isEmpty()) record->title = kUnknown;
-        if (!textOr(present(found[kIcon]), record->icon, QString())) return false;
-        v = present(found[kRating]);
-        record->rating = v ? intern(v->asText()) : kZero;
+        if (f[kIcon].present()) record->icon = f[kIcon].string();
+        record->rating = !f[kRating].present() ? kZero : f[kRating].isText() ? intern(f[kRating].text) : intern(f[kRating].asText());
         // "rating_5based" is carried as text and not kept: every value passes.
-        if (!textOr(present(found[kExtension]), record->extension, kMp4)) return false;
-        record->extension = intern(record->extension);
-        v = present(found[kAdded]);
-        record->added = v ? v->asText() : kZero;
+        record->extension = f[kExtension].present() ? intern(f[kExtension].text) : kMp4;
+        record->added = f[kAdded].present() ? f[kAdded].asText() : kZero;
         if (record->added.isEmpty()) record->added = kZero;
-        if (!textOr(present(found[kTrailer]), record->trailer, QString())) return false;
-        v = present(found[kTmdb]);
-        record->tmdb = v ? v->asText() : QString();
+        if (f[kTrailer].present()) record->trailer = f[kTrailer].string();
+        if (f[kTmdb].present()) record->tmdb = f[kTmdb].asText();
         record->liked = marks.favorites.contains(record->id);
         record->watched = marks.watched.contains(record->id);
         if (isMovie) record->progress = marks.progress.value(record->id, 0.0);

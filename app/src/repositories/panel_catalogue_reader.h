@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // What the playlist's own lists say about catalogue items: favourites, watched items and,
@@ -32,20 +33,31 @@ struct CatalogueMarks {
 //
 // Each function gives nothing when the text is not a JSON array of objects or when one
 // element breaks its record's rules: a catalogue is taken whole or not at all. A JSON null
-// counts as an absent field. Pure functions of their arguments, safe on a worker thread.
+// counts as an absent field.
 //
-// `json` should have at least simdjson::SIMDJSON_PADDING bytes of spare capacity (see
-// `padded`), else it is copied once.
+// One reader keeps its parser's buffers between replies, so the six catalogues of a load
+// share them instead of each allocating (and touching) its own; `release` gives them back.
+// Use a reader from one thread at a time; it touches nothing else.
 class PanelCatalogueReader {
 public:
-    static std::optional<QList<CategoryModelPtr>> categories(const QByteArray& json);
+    PanelCatalogueReader();
+    ~PanelCatalogueReader();
+    PanelCatalogueReader(const PanelCatalogueReader&) = delete;
+    PanelCatalogueReader& operator=(const PanelCatalogueReader&) = delete;
+
+    std::optional<QList<CategoryModelPtr>> categories(const QByteArray& json);
     // `kind` is movie or series: they differ in the field names of id, poster, date and
     // trailer, and only movies carry resume positions.
-    static std::optional<QList<ContentModelPtr>> contents(const QByteArray& json, ContentsType kind,
-                                                          const CatalogueMarks& marks);
-    static std::optional<QList<ChannelModelPtr>> channels(const QByteArray& json, const CatalogueMarks& marks);
+    std::optional<QList<ContentModelPtr>> contents(const QByteArray& json, ContentsType kind, const CatalogueMarks& marks);
+    std::optional<QList<ChannelModelPtr>> channels(const QByteArray& json, const CatalogueMarks& marks);
 
-    // Gives `json` the spare capacity the parser reads past the end (cheap for an unshared
-    // array: big blocks grow in place).
-    static void padded(QByteArray& json);
+    // Frees the parser's buffers (they grow to the biggest reply read so far).
+    void release();
+
+private:
+    template <typename Each>
+    bool forEachElement(const QByteArray& json, Each&& each);
+
+    struct Parser;
+    std::unique_ptr<Parser> parser_;
 };
