@@ -9,7 +9,7 @@
   GET /t/p/<size>/<name>   a small PNG picture (the same name always gives the same picture)
 
 The API key must be the one given with --tmdb-key, else TMDB_KEY of the --env file; when
-neither is set any non-empty key is accepted. A wrong or missing key gives TMDB's 401 object.
+neither is set any non-empty key is accepted (with --demo, also none). A wrong or missing key gives TMDB's 401 object.
 Faults: control.py's path faults, e.g. {"path": "/3/movie/.*", "status": 500}.
 """
 
@@ -107,9 +107,15 @@ def register(router, config):
     corpus = getattr(args, "corpus", None) or os.path.normpath(os.path.join(HERE, "..", "..", "..", "shared", "corpus"))
     corpus_credits = os.path.join(corpus, "tmdb", "movie-credits.json")
 
+    demo = getattr(args, "demo", False)
+
     def key_ok(request):
         given = request.arg("api_key", "")
-        return bool(given) and (not key or given == key)
+        if not key:
+            # Without a configured key the demo run takes any, even none (a build's .env
+            # usually has no TMDB key); otherwise a key must be sent.
+            return demo or bool(given)
+        return given == key
 
     def unauthorised():
         return tmdb_error(401, 7, "Invalid API key: You must be granted a valid key.")
