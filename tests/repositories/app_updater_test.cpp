@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QJsonArray>
 
@@ -80,6 +81,11 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(standin->started());
+        // The installer goes to the temporary folder: give every run its own, so parallel
+        // test processes never share (or delete) each other's download.
+        ASSERT_TRUE(tempDir.isValid());
+        savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tempDir.path().toLocal8Bit());
         resetGlobals();
         globals().appVersion = QStringLiteral("1.0.0");
         globals().latestVersion = QStringLiteral("1.2.0");
@@ -91,7 +97,12 @@ protected:
         AppStrings::APP_EXE_FILE_URLS.clear();
         appEnv().setValues(savedEnv);
         QFile::remove(AppUpdater::installerPath(QStringLiteral("1.2.0")));
+        if (savedTmp.isNull()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", savedTmp);
     }
+
+    QTemporaryDir tempDir;
+    QByteArray savedTmp;
 
     std::unique_ptr<AppUpdater> updater(Record& record, std::deque<bool> checks, std::deque<std::optional<int>> codes) {
         auto made = std::make_unique<AppUpdater>();
