@@ -1,6 +1,6 @@
 """Generated panel catalogues: categories, movies, series, live channels, details and guides.
 
-Everything is a pure function of the account's spec (sizes, seed, quirks), so two stand-ins
+Everything is a pure function of the account's options (sizes, seed, quirks), so two stand-ins
 started with the same options serve byte-identical replies, and a detail request for an id
 gives the same movie the list showed. Items are generated one by one from their own seeded
 random source; only the encoded list replies are kept (a big account's lists are about
@@ -10,7 +10,7 @@ The replies look like those of common panel software: PHP-style JSON (compact, "
 as "\\/", non-ASCII escaped as \\uXXXX), stream and series ids as numbers, category ids as
 text, "added" as epoch seconds in text, guide titles and descriptions base64-encoded.
 
-Account spec: comma-separated items, for example
+Account options: comma-separated items, for example
     movies=50000,series=10000,channels=20000,seed=7,ids=mixed,added-empty,tz=Europe/Berlin
 
     movies=N channels=N series=N   catalogue sizes (defaults 40 / 30 / 12)
@@ -130,7 +130,7 @@ def b64(text):
     return base64.b64encode(text.encode("utf-8")).decode("ascii")
 
 
-class Spec:
+class AccountOptions:
     FLAGS = {"added-empty", "empty-objects", "episodes-array", "video-array", "nulls",
              "text-html", "separators", "epg-malformed"}
 
@@ -181,44 +181,44 @@ class Spec:
 class Catalogue:
     """One account's generated catalogue. Thread-safe: replies are built once and cached."""
 
-    def __init__(self, spec):
-        self.spec = spec
-        self.zone = zoneinfo.ZoneInfo(spec.tz)
+    def __init__(self, options):
+        self.options = options
+        self.zone = zoneinfo.ZoneInfo(options.tz)
         self._cache = {}
         self._lock = threading.Lock()
 
     # --- helpers ---------------------------------------------------------------------------
 
     def _rng(self, kind, index):
-        return random.Random((self.spec.seed * 1000003 + kind) * 2000003 + index)
+        return random.Random((self.options.seed * 1000003 + kind) * 2000003 + index)
 
     def _id(self, value, index):
         """An id as the account sends it: number, text, or alternating."""
-        mode = self.spec.ids
+        mode = self.options.ids
         if mode == "text" or (mode == "mixed" and index % 2 == 1):
             return str(value)
         return value
 
     def _category_id(self, value, index):
         # Real panels send category ids as text; "mixed" also sends some as numbers.
-        if self.spec.ids == "mixed" and index % 2 == 0:
+        if self.options.ids == "mixed" and index % 2 == 0:
             return value
         return str(value)
 
     def _maybe_null(self, rng, value, share=7):
-        if self.spec.has("nulls") and rng.randrange(share) == 0:
+        if self.options.has("nulls") and rng.randrange(share) == 0:
             return None
         return value
 
     def _added(self, rng, index):
-        if self.spec.has("added-empty") and index % 3 == 0:
+        if self.options.has("added-empty") and index % 3 == 0:
             return ""
         return str(EPOCH_ANCHOR - rng.randrange(0, 3 * 365 * 86400))
 
     def _category_names(self, kind):
         names = {KIND_MOVIE: MOVIE_CATEGORY_NAMES, KIND_SERIES: SERIES_CATEGORY_NAMES,
                  KIND_LIVE: LIVE_CATEGORY_NAMES}[kind]
-        count = max(0, self.spec.categories)
+        count = max(0, self.options.categories)
         out = [names[i % len(names)] + ("" if i < len(names) else " %d" % (i // len(names) + 1))
                for i in range(count)]
         if count >= 4:
@@ -227,7 +227,7 @@ class Catalogue:
 
     def category_ids(self, kind):
         offset = {KIND_MOVIE: 100, KIND_SERIES: 200, KIND_LIVE: 0}[kind]
-        return [offset + i + 1 for i in range(max(0, self.spec.categories))]
+        return [offset + i + 1 for i in range(max(0, self.options.categories))]
 
     def _pick_category(self, kind, rng):
         ids = self.category_ids(kind)
@@ -304,7 +304,7 @@ class Catalogue:
             "added": self._added(rng, index),
             "is_adult": 0,
             "category_id": self._maybe_null(rng, self._category_id(category, index) if category else None),
-            "category_ids": [] if self.spec.has("empty-objects") and index % 5 == 0 else ([category] if category else []),
+            "category_ids": [] if self.options.has("empty-objects") and index % 5 == 0 else ([category] if category else []),
             "container_extension": rng.choice(MOVIE_EXTENSIONS),
             "custom_sid": "",
             "direct_source": "",
@@ -315,7 +315,7 @@ class Catalogue:
 
     def movie_index(self, movie_id):
         index = int(movie_id) - MOVIE_ID_BASE
-        return index if 0 <= index < self.spec.movies else None
+        return index if 0 <= index < self.options.movies else None
 
     def vod_info(self, movie_id):
         index = self.movie_index(movie_id)
@@ -324,12 +324,12 @@ class Catalogue:
         item = self.movie(index)
         rng = self._rng(KIND_MOVIE + 100, index)
         duration = rng.randrange(75 * 60, 170 * 60)
-        empty = self.spec.has("empty-objects") and index % 4 == 1
-        video = [] if self.spec.has("video-array") else {
+        empty = self.options.has("empty-objects") and index % 4 == 1
+        video = [] if self.options.has("video-array") else {
             "index": 0, "codec_name": rng.choice(["h264", "hevc"]), "width": 1920, "height": 1080,
             "display_aspect_ratio": "16:9", "pix_fmt": "yuv420p", "avg_frame_rate": "24000/1001",
         }
-        audio = [] if self.spec.has("video-array") else {
+        audio = [] if self.options.has("video-array") else {
             "index": 1, "codec_name": rng.choice(["aac", "ac3", "eac3"]), "channels": 2,
             "sample_rate": "48000", "tags": {"language": rng.choice(["eng", "deu", "fra", "spa"])},
         }
@@ -410,7 +410,7 @@ class Catalogue:
 
     def series_index(self, series_id):
         index = int(series_id) - SERIES_ID_BASE
-        return index if 0 <= index < self.spec.series else None
+        return index if 0 <= index < self.options.series else None
 
     def series_seasons(self, index):
         """[(season number, episode count)] of a series."""
@@ -428,7 +428,7 @@ class Catalogue:
             return []
         item = self.series_item(index)
         title = item["title"]
-        empty = self.spec.has("empty-objects") and index % 4 == 1
+        empty = self.options.has("empty-objects") and index % 4 == 1
         seasons = []
         episodes = {}
         position = 0
@@ -453,17 +453,17 @@ class Catalogue:
                 duration = rng.randrange(20 * 60, 65 * 60)
                 listed.append({
                     "id": str(episode_id),
-                    "episode_num": episode if self.spec.ids != "text" else str(episode),
+                    "episode_num": episode if self.options.ids != "text" else str(episode),
                     "title": "%s - S%02dE%02d - %s" % (title, number, episode, rng.choice(NOUNS)),
                     "container_extension": rng.choice(["mp4", "mkv"]),
-                    "info": [] if self.spec.has("video-array") and episode % 2 == 0 else {
+                    "info": [] if self.options.has("video-array") and episode % 2 == 0 else {
                         "tmdb_id": 5000000 + episode_id % 1000000,
                         "release_date": "%s-%02d-%02d" % (item["year"], rng.randrange(1, 13), rng.randrange(1, 29)),
                         "plot": "The %s returns to %s." % (rng.choice(NOUNS).lower(), rng.choice(PLACES)),
                         "duration_secs": duration,
                         "duration": "%02d:%02d:%02d" % (duration // 3600, duration // 60 % 60, duration % 60),
                         "movie_image": "https://img.example-panel.test/episode/%d.jpg" % episode_id,
-                        "video": [] if self.spec.has("video-array") else {"codec_name": "h264", "width": 1280, "height": 720},
+                        "video": [] if self.options.has("video-array") else {"codec_name": "h264", "width": 1280, "height": 720},
                         "bitrate": rng.randrange(1000, 6000),
                         "rating": round(rng.uniform(5, 10), 1),
                         "season": number,
@@ -487,7 +487,7 @@ class Catalogue:
         }
         if empty:
             seasons = []
-        if self.spec.has("episodes-array"):
+        if self.options.has("episodes-array"):
             episode_value = [episodes[key] for key in episodes]
         else:
             episode_value = episodes
@@ -499,13 +499,13 @@ class Catalogue:
         rng = self._rng(KIND_LIVE, index)
         stream_id = CHANNEL_ID_BASE + index
         category = self._pick_category(KIND_LIVE, rng)
-        if self.spec.has("separators") and index % 25 == 0:
+        if self.options.has("separators") and index % 25 == 0:
             name = "##### %s #####" % rng.choice(CHANNEL_GENRES).upper()
         else:
             name = "%s: %s %s%s%s" % (rng.choice(COUNTRIES), rng.choice(CHANNEL_BRANDS), rng.choice(CHANNEL_GENRES),
                                        " %d" % rng.randrange(1, 6) if rng.randrange(3) == 0 else "",
                                        rng.choice(QUALITIES))
-        archived = self.spec.archive > 0 and index % self.spec.archive == 0
+        archived = self.options.archive > 0 and index % self.options.archive == 0
         return {
             "num": index + 1,
             "name": self._maybe_null(rng, name, share=50),
@@ -525,13 +525,13 @@ class Catalogue:
 
     def channel_index(self, stream_id):
         index = int(stream_id) - CHANNEL_ID_BASE
-        return index if 0 <= index < self.spec.channels else None
+        return index if 0 <= index < self.options.channels else None
 
     # --- programme guide -------------------------------------------------------------------
 
     def panel_now(self, now):
         """The panel's own clock (this machine's plus the account's skew)."""
-        return int(now) + self.spec.skew
+        return int(now) + self.options.skew
 
     def local_text(self, epoch):
         return datetime.datetime.fromtimestamp(epoch, self.zone).strftime("%Y-%m-%d %H:%M:%S")
@@ -545,7 +545,7 @@ class Catalogue:
         if index is None:
             return {"epg_listings": []}
         now = self.panel_now(now)
-        archived = self.spec.archive > 0 and index % self.spec.archive == 0
+        archived = self.options.archive > 0 and index % self.options.archive == 0
         today = datetime.datetime.fromtimestamp(now, self.zone).date()
         listings = []
         for offset in range(-3, 2):
@@ -573,7 +573,7 @@ class Catalogue:
                     "has_archive": 1 if archived and stop <= now and start >= now - 3 * 86400 else 0,
                 })
                 start = stop
-        if self.spec.has("epg-malformed") and len(listings) > 3:
+        if self.options.has("epg-malformed") and len(listings) > 3:
             del listings[1]["description"]
             listings[2]["start"] = "not a time"
         return {"epg_listings": listings}
@@ -593,11 +593,11 @@ class Catalogue:
             elif action == "get_live_categories":
                 value = self.categories(KIND_LIVE)
             elif action == "get_vod_streams":
-                value = [self.movie(i) for i in range(self.spec.movies)]
+                value = [self.movie(i) for i in range(self.options.movies)]
             elif action == "get_series":
-                value = [self.series_item(i) for i in range(self.spec.series)]
+                value = [self.series_item(i) for i in range(self.options.series)]
             elif action == "get_live_streams":
-                value = [self.channel(i) for i in range(self.spec.channels)]
+                value = [self.channel(i) for i in range(self.options.channels)]
             else:
                 raise KeyError(action)
             body = php_json(value)

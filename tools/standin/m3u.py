@@ -19,7 +19,7 @@ import random
 import urllib.parse
 
 from catalogue import (CHANNEL_BRANDS, CHANNEL_GENRES, COUNTRIES, FOREIGN_TITLES, LIVE_CATEGORY_NAMES,
-                       MOVIE_CATEGORY_NAMES, SERIES_CATEGORY_NAMES, Catalogue, Spec)
+                       MOVIE_CATEGORY_NAMES, SERIES_CATEGORY_NAMES, Catalogue, AccountOptions)
 from router import Response
 
 M3U_TYPE = "audio/x-mpegurl"
@@ -38,7 +38,7 @@ def entry(name, logo, group, url, tvg_id=""):
 def account_playlist(base, account, output):
     """The M3U form of a generated panel account."""
     catalogue = account.catalogue
-    spec = account.spec
+    options = account.options
     user = urllib.parse.quote(account.user, safe="")
     password = urllib.parse.quote(account.password, safe="")
     extension = "m3u8" if output == "m3u8" else "ts"
@@ -48,19 +48,19 @@ def account_playlist(base, account, output):
         labels = catalogue._category_names(kind)
         names[kind_name] = dict(zip(ids, labels))
     lines = ["#EXTM3U\n"]
-    for index in range(spec.channels):
+    for index in range(options.channels):
         item = catalogue.channel(index)
         group = names["live"].get(int(item["category_id"])) if item["category_id"] is not None else ""
         lines.append(entry(item["name"], item["stream_icon"], group,
                            "%s/live/%s/%s/%s.%s" % (base, user, password, item["stream_id"], extension),
                            item["epg_channel_id"]))
-    for index in range(spec.movies):
+    for index in range(options.movies):
         item = catalogue.movie(index)
         group = names["movie"].get(int(item["category_id"])) if item["category_id"] is not None else ""
         lines.append(entry(item["name"], item["stream_icon"], group,
                            "%s/movie/%s/%s/%s.%s" % (base, user, password, item["stream_id"],
                                                      item["container_extension"])))
-    for index in range(spec.series):
+    for index in range(options.series):
         item = catalogue.series_item(index)
         group = names["series"].get(int(item["category_id"])) if item["category_id"] is not None else ""
         position = 0
@@ -95,7 +95,7 @@ def corpus_playlist(base, account):
 
 def generated_playlist(base, channels, movies, series, seed, crlf=False, bom=False, notvg=False):
     rng = random.Random(seed)
-    catalogue = Catalogue(Spec("seed=%d" % seed))
+    catalogue = Catalogue(AccountOptions("seed=%d" % seed))
     lines = ["#EXTM3U\n"]
     position = 0
 

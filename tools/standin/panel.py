@@ -11,7 +11,7 @@ The path may carry a folder ("/panel/player_api.php", even "/panel//player_api.p
 playlist addresses with a folder work too.
 
 Accounts:
-  --panel-account USER:PASS[:SPEC]   a generated catalogue (SPEC: see catalogue.py, e.g.
+  --panel-account USER:PASS[:OPTIONS]   a generated catalogue (OPTIONS: see catalogue.py, e.g.
                                      movies=50000,series=10000,channels=20000,ids=mixed)
   the account corpus:corpus          always present: serves the sample replies of
                                      ../shared/corpus/panel/ as they are
@@ -24,8 +24,8 @@ Control routes for tests (faults by action, on top of control.py's faults by pat
                                  "close_mid_body": bool, "content_type": "text/html",
                                  "count": n}
   POST /_control/panel/clear    {} or {"action": ...}
-  POST /_control/panel/account  {"user": U, "password": P, "spec": "movies=10,..."}
-                                (adds or replaces an account; a new spec is a new catalogue)
+  POST /_control/panel/account  {"user": U, "password": P, "options": "movies=10,..."}
+                                (adds or replaces an account; new options make a new catalogue)
   GET  /_control/panel/hits     [{"user": U, "action": A, "params": {...}}] (no passwords)
   POST /_control/panel/reset-hits
   GET  /_control/panel/size?user=U   bytes of each list reply of the account
@@ -36,7 +36,7 @@ import os
 import threading
 import time
 
-from catalogue import Catalogue, Spec, php_json
+from catalogue import Catalogue, AccountOptions, php_json
 from router import Fault, Response
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -77,8 +77,8 @@ def add_arguments(parser):
         "Account corpus:corpus serves ../shared/corpus/panel/; --demo adds demo:demo and quirks:quirks "
         "(every real-panel quirk). Per-action faults and accounts at run time: POST /_control/panel/fault, "
         "/_control/panel/clear, /_control/panel/account; GET /_control/panel/hits (see panel.py).")
-    group.add_argument("--panel-account", action="append", default=[], metavar="USER:PASS[:SPEC]",
-                       help="add a panel account with a generated catalogue; SPEC is a comma-separated "
+    group.add_argument("--panel-account", action="append", default=[], metavar="USER:PASS[:OPTIONS]",
+                       help="add a panel account with a generated catalogue; OPTIONS is a comma-separated "
                             "list such as movies=50000,series=10000,channels=20000,seed=7,ids=mixed,"
                             "tz=Europe/Berlin,skew=0,exp=0 plus quirk flags added-empty, empty-objects, "
                             "episodes-array, video-array, nulls, text-html, separators, epg-malformed "
@@ -89,21 +89,21 @@ def add_arguments(parser):
 
 
 class Account:
-    def __init__(self, user, password, spec_text=None, corpus=None):
+    def __init__(self, user, password, options_text=None, corpus=None):
         self.user = user
         self.password = password
         self.corpus = corpus  # folder of sample replies, or None for a generated catalogue
-        self.spec = Spec(spec_text or "")
-        self.catalogue = None if corpus else Catalogue(self.spec)
+        self.options = AccountOptions(options_text or "")
+        self.catalogue = None if corpus else Catalogue(self.options)
 
     def json_type(self):
-        return HTML_TYPE if self.spec.has("text-html") else JSON_TYPE
+        return HTML_TYPE if self.options.has("text-html") else JSON_TYPE
 
 
 def parse_account(text):
     parts = text.split(":", 2)
     if len(parts) < 2 or not parts[0]:
-        raise ValueError("--panel-account wants USER:PASS[:SPEC], got %r" % text)
+        raise ValueError("--panel-account wants USER:PASS[:OPTIONS], got %r" % text)
     return Account(parts[0], parts[1], parts[2] if len(parts) > 2 else "")
 
 
@@ -118,8 +118,8 @@ class PanelService:
         corpus = os.path.join(getattr(args, "corpus", DEFAULT_CORPUS), "panel")
         self.accounts["corpus"] = Account("corpus", "corpus", corpus=corpus)
         if getattr(args, "demo", False):
-            for user, password, spec in DEMO_ACCOUNTS:
-                self.accounts[user] = Account(user, password, spec)
+            for user, password, options in DEMO_ACCOUNTS:
+                self.accounts[user] = Account(user, password, options)
         for text in getattr(args, "panel_account", []) or []:
             account = parse_account(text)
             self.accounts[account.user] = account
@@ -146,15 +146,15 @@ class PanelService:
         if account.corpus:
             return {"user_info": self._corpus_json(account, "profile.json"),
                     "server_info": self._corpus_json(account, "server-info.json")}
-        spec, catalogue = account.spec, account.catalogue
+        options, catalogue = account.options, account.catalogue
         panel_now = catalogue.panel_now(now)
-        if spec.exp_null:
+        if options.exp_null:
             exp = None
-        elif spec.exp is not None:
-            exp = spec.exp
+        elif options.exp is not None:
+            exp = options.exp
         else:
             exp = str(panel_now + 365 * 86400)
-        as_text = spec.ids == "text"
+        as_text = options.ids == "text"
         return {
             "user_info": {
                 "username": account.user, "password": account.password,
@@ -165,7 +165,7 @@ class PanelService:
             "server_info": {
                 "xui": True, "version": "1.5.13", "revision": None, "url": base.split("://", 1)[-1].split(":")[0],
                 "port": port, "https_port": "443", "server_protocol": "http", "rtmp_port": "8880",
-                "timezone": spec.tz,
+                "timezone": options.tz,
                 "timestamp_now": str(panel_now) if as_text else panel_now,
                 "time_now": catalogue.local_text(panel_now),
             },
@@ -223,25 +223,25 @@ class PanelService:
     # --- control ---------------------------------------------------------------------------
 
     def control_fault(self, request):
-        spec = request.json()
-        action = spec.pop("action", "*")
-        user = spec.pop("user", None)
+        wanted = request.json()
+        action = wanted.pop("action", "*")
+        user = wanted.pop("user", None)
         with self.lock:
-            self.faults.insert(0, (action, user, Fault(**spec)))
+            self.faults.insert(0, (action, user, Fault(**wanted)))
         return Response.json({"ok": True})
 
     def control_clear(self, request):
-        spec = request.json() if request.body else {}
+        wanted = request.json() if request.body else {}
         with self.lock:
-            if "action" in spec:
-                self.faults = [f for f in self.faults if f[0] != spec["action"]]
+            if "action" in wanted:
+                self.faults = [f for f in self.faults if f[0] != wanted["action"]]
             else:
                 self.faults = []
         return Response.json({"ok": True})
 
     def control_account(self, request):
-        spec = request.json()
-        account = Account(spec["user"], spec.get("password", ""), spec.get("spec", ""))
+        wanted = request.json()
+        account = Account(wanted["user"], wanted.get("password", ""), wanted.get("options", ""))
         with self.lock:
             self.accounts[account.user] = account
         return Response.json({"ok": True})
