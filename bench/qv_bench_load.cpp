@@ -4,6 +4,7 @@
 //                 stored copies (the everyday start within the refresh period)
 //   m3u_load      a 200,000-entry M3U playlist from its stored text
 //   ui_max_stall  worst lateness of a 10 ms timer on the UI thread during one load
+//   ui_max_busy   the most processor time the UI thread spent between two ticks of that timer
 //   peak_memory   highest resident memory of the process
 // Each figure but the memory is the median over several loads. The panel catalogue comes from the stand-in's
 // generator (fetched once to fill the store), the playlist from bench/gen_m3u.py.
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -52,7 +54,15 @@ void run(QCoro::Task<> task) {
     if (!done) loop.exec();
 }
 
-// The worst lateness of a 10 ms timer on the UI thread since the last reset.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The worst lateness of a 10 ms timer on the UI thread since the last reset, and the most
+// processor time the UI thread spent between two of its ticks: on a busy machine the first
+// also counts the time other programs had the processor, the second only our own work.
 class StallProbe {
 public:
     StallProbe() {
@@ -61,24 +71,32 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             worst_ = std::max(worst_, clock_.nsecsElapsed() / 1e6 - 10.0);
             clock_.restart();
+            const double cpu = threadCpuMs();
+            busiest_ = std::max(busiest_, cpu - cpu_);
+            cpu_ = cpu;
         });
     }
     void reset() {
-        worst_ = 0;
+        worst_ = busiest_ = 0;
+        cpu_ = threadCpuMs();
         clock_.start();
         timer_.start();
     }
     double worstMs() const { return std::max(0.0, worst_); }
+    double busiestMs() const { return busiest_; }
 
 private:
     QTimer timer_;
     QElapsedTimer clock_;
     double worst_ = 0;
+    double busiest_ = 0;
+    double cpu_ = 0;
 };
 
 struct LoadFigures {
     double ms;
     double stallMs;
+    double busyMs;
 };
 
 // From LoadContents to the loaded state, and the UI thread's worst stall meanwhile.
@@ -92,7 +110,7 @@ LoadFigures timedLoad(ContentBloc& bloc, const QString& m3uUrl, StallProbe& stal
     clock.start();
     bloc.loadContents(m3uUrl);
     loop.exec();
-    const LoadFigures figures{clock.nsecsElapsed() / 1e6, stalls.worstMs()};
+    const LoadFigures figures{clock.nsecsElapsed() / 1e6, stalls.worstMs(), stalls.busiestMs()};
     QObject::disconnect(connection);
     if (bloc.state().status != ContentProcessStatus::LOADED) fail("a load failed");
     // What the application's event loop does next: the helpers of the finished waits go.
@@ -144,7 +162,7 @@ int main(int argc, char** argv) {
 
     ContentBloc bloc;
     StallProbe stalls;
-    std::vector<double> panel, m3u, stall;
+    std::vector<double> panel, m3u, stall, busy;
 
     // Panel account: the first load fetches and stores the six catalogues; the timed ones
     // read the stored copies.
@@ -158,6 +176,7 @@ int main(int argc, char** argv) {
         const LoadFigures f = timedLoad(bloc, QString(), stalls);
         panel.push_back(f.ms);
         stall.push_back(f.stallMs);
+        busy.push_back(f.busyMs);
     }
 
     // M3U playlist, from its stored text.
@@ -170,12 +189,14 @@ int main(int argc, char** argv) {
         const LoadFigures f = timedLoad(bloc, url, stalls);
         m3u.push_back(f.ms);
         stall.push_back(f.stallMs);
+        busy.push_back(f.busyMs);
     }
     if (bloc.state().channels.isEmpty() || bloc.state().movies.isEmpty()) fail("the playlist gave no entries");
 
     qvbench::figure("panel_load", qvbench::median(panel), "ms");
     qvbench::figure("m3u_load", qvbench::median(m3u), "ms");
     qvbench::figure("ui_max_stall", qvbench::median(stall), "ms");
+    qvbench::figure("ui_max_busy", qvbench::median(busy), "ms");
     qvbench::figure("peak_memory", qvbench::peakMemoryMb(), "MB");
 
     standin.terminate();
