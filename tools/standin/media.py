@@ -246,6 +246,11 @@ def _range(header, size):
     return start, end
 
 
+# A panel may live in a folder ("http://host/panel/"): its stream addresses then carry that
+# folder, and a server base ending in "/" gives a doubled slash before the kind.
+PREFIX = r"(?:/[^?]*?)?/?"
+
+
 def register(router, config):
     ensure_media()
     with open(os.path.join(MEDIA_DIR, "test.ts"), "rb") as handle:
@@ -440,11 +445,11 @@ def register(router, config):
             return Response.json(list(hits))
 
     segment = r"([^/]+)"
-    router.add("GET", r"/live/%s/%s/seg/%s/(\d+)\.ts" % (segment, segment, segment), live_segment)
-    router.add("GET", r"/live/%s/%s/(.+)\.(ts|m3u8)" % (segment, segment), live)
-    router.add("GET", r"/(movie|series)/%s/%s/%s/seg(\d+)\.ts" % (segment, segment, segment), vod_segment)
-    router.add("GET", r"/(movie|series)/%s/%s/(.+)\.([A-Za-z0-9]+)" % (segment, segment), vod)
-    router.add("GET", r"/streaming/timeshift\.php", timeshift)
+    router.add("GET", PREFIX + r"/live/%s/%s/seg/%s/(\d+)\.ts" % (segment, segment, segment), live_segment)
+    router.add("GET", PREFIX + r"/live/%s/%s/(.+)\.(ts|m3u8)" % (segment, segment), live)
+    router.add("GET", PREFIX + r"/(movie|series)/%s/%s/%s/seg(\d+)\.ts" % (segment, segment, segment), vod_segment)
+    router.add("GET", PREFIX + r"/(movie|series)/%s/%s/(.+)\.([A-Za-z0-9]+)" % (segment, segment), vod)
+    router.add("GET", PREFIX + r"/streaming/timeshift\.php", timeshift)
     router.add("GET", r"/media/([^/]+)", raw)
     router.add("POST", r"/_control/media-fault", set_fault)
     router.add("POST", r"/_control/media-clear", clear)

@@ -47,7 +47,12 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* raw, bool keepBody) 
     response.contentType = raw->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     const auto error = raw->error();
     response.timedOut = error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
-    if (keepBody) response.body = raw->readAll();
+    // readAll() grows its buffer in steps and can hold half again the body; the reply knows
+    // its size, so take exactly that (replies of panels reach tens of megabytes).
+    if (keepBody) {
+        response.body = raw->read(raw->bytesAvailable());
+        if (raw->bytesAvailable() > 0) response.body += raw->readAll();
+    }
     if (error != QNetworkReply::NoError) {
         // Qt's error strings embed the address; keep only the kind of failure.
         response.error = response.timedOut ? QStringLiteral("timed out")
