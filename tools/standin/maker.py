@@ -19,6 +19,8 @@ Test control (besides control.py's generic faults):
   POST /_control/maker/mode      {"route": "authenticate", "mode": "no-data", "count": null}
   POST /_control/maker/reset     forget devices, modes and the request log
   GET  /_control/maker/requests  the decoded requests so far, fields in the order sent
+  POST /_control/maker/reply     {"set": {"parent_synced": 1}, "drop": ["windows"]}: changes
+                                 every later "authenticate" reply object (until reset)
 Modes: authenticate: no-data, null-data, malformed-url; playlists: malformed-url;
 delete: status-text; any route: error, hang.
 
@@ -109,6 +111,8 @@ class MakerApi:
         self.pins = {}  # MAC address -> PIN
         self.modes = {}  # route -> [mode, remaining or None]
         self.requests = []
+        self.reply_set = {}
+        self.reply_drop = []
         try:
             self.codec = Codec(Settings.from_env(env))
             self.settings_error = None
@@ -148,6 +152,8 @@ class MakerApi:
             self.pins.clear()
             self.modes.clear()
             del self.requests[:]
+            self.reply_set = {}
+            self.reply_drop = []
 
     # -- helpers --------------------------------------------------------------------------
 
@@ -257,6 +263,10 @@ class MakerApi:
             "parent_synced": synced,
             "urls": urls,
         }
+        with self.lock:
+            reply.update(self.reply_set)
+            for name in self.reply_drop:
+                reply.pop(name, None)
         return Response.json({"data": self.codec.encode(json_text(reply))})
 
     def playlists(self, request, mode):
@@ -349,7 +359,18 @@ def register(router, config):
         with api.lock:
             return Response.json(list(api.requests))
 
+    def set_reply(request):
+        spec = request.json()
+        changes, drop = spec.get("set") or {}, spec.get("drop") or []
+        if not isinstance(changes, dict) or not isinstance(drop, list):
+            return Response.json({"error": "want {\"set\": {...}, \"drop\": [...]}"}, status=400)
+        with api.lock:
+            api.reply_set = dict(changes)
+            api.reply_drop = [str(name) for name in drop]
+        return Response.json({"ok": True})
+
     router.add("POST", r"/_control/maker/mode", set_mode)
+    router.add("POST", r"/_control/maker/reply", set_reply)
     router.add("POST", r"/_control/maker/reset", reset)
     router.add("GET", r"/_control/maker/requests", requests)
 

@@ -1,7 +1,10 @@
 #pragma once
 
-// State holder.
-class NotificationBloc {
+#include "blocs/notification/notification_state.h"
+#include "platform/bloc.h"
+
+// Provided to the screens beside the other state holders; it handles no events.
+class NotificationBloc : public Bloc<NotificationState> {
 public:
-    NotificationBloc() = default;
+    NotificationBloc() : Bloc<NotificationState>(NotificationState{}) {}
 };

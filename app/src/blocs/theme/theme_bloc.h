@@ -1,7 +1,10 @@
 #pragma once
 
-// State holder.
-class ThemeBloc {
+#include "blocs/theme/theme_state.h"
+#include "platform/bloc.h"
+
+// Provided to the screens beside the other state holders; it handles no events.
+class ThemeBloc : public Bloc<ThemeState> {
 public:
-    ThemeBloc() = default;
+    ThemeBloc() : Bloc<ThemeState>(ThemeState{}) {}
 };
