@@ -1,7 +1,14 @@
 #include "views/my_app.h"
 
+#include "blocs/content/content_bloc.h"
+#include "blocs/playlist/play_list_bloc.h"
+#include "blocs/user/user_bloc.h"
+#include "platform/bloc_provider.h"
 #include "platform/engine_view.h"
 #include "platform/navigator.h"
+#include "platform/service_locator.h"
+#include "repositories/playlist_repository.h"
+#include "repositories/util_repository.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -10,6 +17,14 @@ namespace {
 QPointer<MyApp>& root() {
     static QPointer<MyApp> app;
     return app;
+}
+
+// The device identity, then the synchronisation with the maker's API and the first playlist
+// selection. Stands in for the splash screen until it exists.
+QCoro::Task<> synchronise(QPointer<MyApp> app) {
+    co_await getIt().get<UtilRepository>().getDeviceId();
+    if (!app) co_return;
+    co_await getIt().get<PlaylistRepository>().load(app.data());
 }
 }  // namespace
 
@@ -34,6 +49,11 @@ MyApp* MyApp::start() {
     auto* app = new MyApp(container);
     layout->addWidget(app);
     root() = app;
+    // The state holders the repositories reach through the screen tree.
+    BlocProvider::provide(app, &getIt().get<PlayListBloc>());
+    BlocProvider::provide(app, &getIt().get<ContentBloc>());
+    BlocProvider::provide(app, &getIt().get<UserBloc>());
+    synchronise(app);
     return app;
 }
 

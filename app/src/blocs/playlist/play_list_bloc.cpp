@@ -19,10 +19,13 @@ QCoro::Task<> PlayListBloc::onUpdatePlayLists(UpdatePlayLists event) {
 }
 
 QCoro::Task<> PlayListBloc::onSelectPlayList(SelectPlayList event) {
+    // The newest selection names the playlist: one that the repository is still working on
+    // when another arrives must not publish its id over the newer one.
+    const quint64 generation = ++selectGeneration_;
     if (!event.isInit) {
         const auto life = lifeToken();
         co_await repository_->select(event.context.data(), event.id, false);
-        if (!*life) co_return;
+        if (!*life || generation != selectGeneration_) co_return;
     }
     // Built from the state as it is now: other handlers may have run during the selection.
     PlayListState next = state();

@@ -23,4 +23,5 @@ private:
     QCoro::Task<> onSelectPlayList(SelectPlayList event);
 
     PlaylistRepository* repository_;
+    quint64 selectGeneration_ = 0;
 };
