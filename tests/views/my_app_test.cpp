@@ -1,0 +1,124 @@
+#include "blocs/localization/localization_bloc.h"
+#include "platform/navigator.h"
+#include "platform/page_route.h"
+#include "platform/service_locator.h"
+#include "repositories/storage_repository.h"
+#include "shared/extensions/app_localizations_x.h"
+#include "support/test_support.h"
+#include "views/app.h"
+#include "views/home_screen.h"
+#include "views/my_app.h"
+#include "views/splash_screen.h"
+#include "views/widgets/home_menu_btn.h"
+#include "views/widgets/home_menu_view.h"
+#include "views_harness.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using qvtest::ViewsHarness;
+
+namespace {
+
+// Run in a child with the stored code and LANG of one row: prints what the root settled.
+TEST(MyAppTest, DISABLED_StartLanguageChild) {
+    const QString stored = qEnvironmentVariable("QV_TEST_STORED_CODE");
+    ViewsHarness ui(QSize(1300, 800), [&] {
+        if (!stored.isEmpty()) getIt().get<StorageRepository>().saveCoreData(QStringLiteral("language-code"), stored);
+    });
+    StorageRepository& storage = getIt().get<StorageRepository>();
+    std::printf("start=%s stored=%s texts=%s\n", qPrintable(ui.app()->startCode()),
+                qPrintable(storage.getCoreData(QStringLiteral("language-code"))), qPrintable(loc().home()));
+    std::fflush(stdout);
+}
+
+TEST(MyAppTest, StartLanguageFromTheStoreElseTheSystemAmongTheOfferedOnes) {
+    struct Row {
+        const char* stored;
+        const char* lang;
+        const char* start;
+        const char* storedAfter;
+        const char* homeText;
+    };
+    const Row rows[] = {
+        {"", "de_DE.UTF-8", "de", "de", "Start"},
+        {"", "ja_JP.UTF-8", "en", "en", "Home"},
+        {"", "pt_BR.UTF-8", "pt", "pt", nullptr},  // the system never gives the Brazilian texts
+        {"", "C", "en", "en", "Home"},
+        {"", "he_IL.UTF-8", "he", "he", nullptr},
+        {"fr", "de_DE.UTF-8", "fr", "fr", nullptr},
+        {"pt_br", "en_US.UTF-8", "pt_br", "pt_br", nullptr},
+        {"PT_BR", "en_US.UTF-8", "PT_BR", "PT_BR", nullptr},
+        {"ja", "de_DE.UTF-8", "en", "ja", "Home"},  // not offered: English, the store untouched
+        {"xx_YY", "de_DE.UTF-8", "en", "xx_YY", "Home"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.stored) + " / " + row.lang);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.insert(QStringLiteral("LANG"), QString::fromLatin1(row.lang));
+        env.insert(QStringLiteral("QV_TEST_STORED_CODE"), QString::fromLatin1(row.stored));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=MyAppTest.DISABLED_StartLanguageChild")});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const qsizetype at = out.indexOf(QStringLiteral("start="));
+        ASSERT_GE(at, 0) << out.toStdString();
+        const QStringList fields = out.mid(at).section(u'\n', 0, 0).split(u' ');
+        EXPECT_EQ(fields.value(0), QStringLiteral("start=") + row.start);
+        EXPECT_EQ(fields.value(1), QStringLiteral("stored=") + row.storedAfter);
+        if (row.homeText) EXPECT_EQ(fields.value(2), QStringLiteral("texts=") + QString::fromUtf8(row.homeText));
+    }
+}
+
+TEST(MyAppTest, ChoosingAnotherLanguageTranslatesTheOpenScreensInPlace) {
+    ViewsHarness ui;
+    auto* home = new HomeScreen;
+    ui.navigator()->replaceAll(home);
+    ui.navigator()->push(new SplashScreen);
+    const int depth = ui.navigator()->depth();
+    EXPECT_EQ(home->menu()->button(HomeMenuView::home)->title(), QStringLiteral("Home"));
+
+    ui.app()->localizationBloc().selectLanguage(QStringLiteral("DE"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return ui.app()->currentCode() == QStringLiteral("de"); }));
+    EXPECT_EQ(home->menu()->button(HomeMenuView::home)->title(), QStringLiteral("Start"));
+    EXPECT_EQ(ui.navigator()->depth(), depth);
+    EXPECT_EQ(ui.navigator()->routes().first()->content(), home);
+    EXPECT_EQ(QLocale().language(), QLocale::German);
+    EXPECT_EQ(ui.app()->layoutDirection(), Qt::LeftToRight);
+
+    // Hebrew keeps the layout left to right, Brazilian and European Portuguese stay apart.
+    ui.app()->localizationBloc().selectLanguage(QStringLiteral("he"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return ui.app()->currentCode() == QStringLiteral("he"); }));
+    EXPECT_EQ(home->layoutDirection(), Qt::LeftToRight);
+    ui.app()->localizationBloc().selectLanguage(QStringLiteral("pt"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return QLocale().territory() == QLocale::Portugal; }));
+    ui.app()->localizationBloc().selectLanguage(QStringLiteral("pt_BR"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return QLocale().territory() == QLocale::Brazil; }));
+}
+
+TEST(MyAppTest, ScreenUnitsOfTheView) {
+    const App units(QSizeF(1600, 900));
+    EXPECT_DOUBLE_EQ(units.height(), 9);
+    EXPECT_DOUBLE_EQ(units.width(), 16);
+    EXPECT_DOUBLE_EQ(units.appHeight(), 1197);
+
+    ViewsHarness ui(QSize(1300, 800));
+    auto* page = new QWidget;
+    ui.navigator()->replaceAll(page);
+    EXPECT_DOUBLE_EQ(App(page).appHeight(), 8 * 133);
+    EXPECT_DOUBLE_EQ(App(page).width(), 13);
+}
+
+}  // namespace
