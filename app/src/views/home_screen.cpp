@@ -182,6 +182,8 @@ void HomeScreen::setContentView(QWidget* view, std::optional<Kind> kind) {
     contentKind_ = kind;
     if (view) {
         contentArea_->layout()->addWidget(view);
+        // Lists of every content screen can be dragged with the mouse as well.
+        UtilRepository::setScrollBehavior(view);
         view->show();
     }
 }
