@@ -82,6 +82,10 @@ TEST(SplashScreenTest, ClosingTheWindowAsksTheExitQuestion) {
     MainWindow::close();
     ASSERT_TRUE(qvtest::waitUntil([&] { return ui.topAs<YesNoDialogView>() != nullptr; }, 1000));
     EXPECT_TRUE(ui.app()->isVisible());
+    // Closing again while it is open asks nothing new.
+    MainWindow::close();
+    qvtest::spin(20);
+    EXPECT_EQ(ui.navigator()->depth(), 2);
     ViewsHarness::click(ui.topAs<YesNoDialogView>()->noButton());
     EXPECT_EQ(ui.top(), splash);
     EXPECT_TRUE(ui.app()->isVisible());

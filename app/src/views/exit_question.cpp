@@ -14,6 +14,12 @@ std::function<void(int)>& quitFunction() {
     static std::function<void(int)> fn;
     return fn;
 }
+
+// The question on screen, if any: a second close request while it is open asks nothing new.
+PageHandle& openQuestion() {
+    static PageHandle handle;
+    return handle;
+}
 }  // namespace
 
 void ExitQuestion::setQuit(std::function<void(int)> quit) { quitFunction() = std::move(quit); }
@@ -27,6 +33,7 @@ void ExitQuestion::quit(int code) {
 }
 
 PageHandle ExitQuestion::ask(QWidget* context) {
+    if (openQuestion().isOpen()) return openQuestion();
     PageHandle handle = getIt().get<UtilRepository>().showYesNoAlertDialog(
         context, [] { quit(0); }, loc().exit_description(), loc().exit(), kHeight);
     // The question holds the focus; Enter answers Yes.
@@ -38,5 +45,6 @@ PageHandle ExitQuestion::ask(QWidget* context) {
             quit(0);
         });
     }
+    openQuestion() = handle;
     return handle;
 }

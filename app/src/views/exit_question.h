@@ -12,7 +12,7 @@ class ExitQuestion {
 public:
     static constexpr int kHeight = 250;
 
-    // Opens the question on the navigator of `context`.
+    // Opens the question on the navigator of `context`; while one is open, gives that one.
     static PageHandle ask(QWidget* context);
 
     // How Yes ends the program: AppExit::exit unless a test replaced it (an empty function

@@ -240,12 +240,9 @@ void HomeScreen::setCoverImage(const QString& url) {
 
 void HomeScreen::onExit() {
     if (isExitAsked_) return;
-    isExitAsked_ = true;
     const PageHandle question = ExitQuestion::ask(this);
-    if (!question.isOpen()) {
-        isExitAsked_ = false;
-        return;
-    }
+    if (!question.isOpen()) return;
+    isExitAsked_ = true;
     QPointer<HomeScreen> self(this);
     question.onClosed(this, [self] {
         if (self) self->isExitAsked_ = false;
