@@ -187,3 +187,29 @@ TEST(ProgramStart, MissingEnvironmentFileExitsWithCodeOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Logout and shutdown end programs with SIGTERM: the player leaves through its normal exit
+// (store flushed, code 0) instead of dying from the signal.
+TEST(ProgramStart, TerminationSignalEndsTheProgramNormally) {
+    const QString data = qEnvironmentVariable("QV_DATA_DIR");
+    if (data.isEmpty() || qEnvironmentVariableIsSet("QV_STARTUP_CHILD")) GTEST_SKIP();
+    QTemporaryDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QDir(data).absoluteFilePath("../QuorviaPlayer"), {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    // Wait until start-up has opened the store (its lock file exists).
+    ASSERT_TRUE(qvtest::waitUntil(
+        [&] { return QFile::exists(home.filePath("Tarnwick/Quorvia Player/localData/hive-quorvia-box.lock")); }, 15000));
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(15000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "platform/http_client.h"
 #include "platform/mpv_media_player.h"
 #include "platform/service_locator.h"
+#include "platform/termination_signals.h"
 #include "platform/window_frame.h"
 #include "platform/window_management.h"
 #include "repositories/storage_repository.h"
@@ -47,6 +48,7 @@ QCoro::Task<AppStartup::Result> AppStartup::run() {
 
     // 1. The toolkit is bound by the host (QApplication exists). Qt's start changes the C locale;
     // 2. libmpv refuses to start unless numbers are formatted the C way.
+    TerminationSignals::install();
     MpvMediaPlayer::initializeFacility();
     AppFonts::loadBundledFonts(AppEnv::dataFolder());
 
