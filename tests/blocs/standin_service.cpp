@@ -14,10 +14,7 @@ StandinService::StandinService(const QStringList& arguments) {
                                                           QStringLiteral("0"), QStringLiteral("--quiet"),
                                                           QStringLiteral("--time-limit"), QStringLiteral("600")} +
                                                   arguments);
-    if (!process_.waitForStarted(5000)) return;
-    QByteArray line;
-    while (!line.contains('\n') && process_.waitForReadyRead(10000)) line += process_.readAll();
-    if (line.startsWith("listening ")) base_ = QString::fromLatin1(line.mid(10).trimmed());
+    base_ = qvtest::standinBase(process_);
 }
 
 StandinService::~StandinService() {

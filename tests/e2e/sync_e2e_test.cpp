@@ -31,12 +31,7 @@ public:
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start("python3", {"tools/standin/standin.py", "--port", "0", "--env", env, "--demo", "--quiet",
                                    "--time-limit", "300"});
-        if (!process_.waitForStarted(10000)) return;
-        QElapsedTimer clock;
-        clock.start();
-        while (!process_.canReadLine() && clock.elapsed() < 20000) process_.waitForReadyRead(500);
-        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        if (line.startsWith("listening ")) base_ = line.mid(10);
+        base_ = qvtest::standinBase(process_);
     }
     ~Standin() {
         process_.terminate();

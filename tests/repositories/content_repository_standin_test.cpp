@@ -25,17 +25,7 @@ public:
                               arguments);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
-        if (!process_.waitForStarted(5000)) return;
-        // waitForReadyRead may return early without data (a busy machine); wait by the clock.
-        QByteArray line;
-        QElapsedTimer waited;
-        waited.start();
-        while (!line.contains('\n') && process_.state() == QProcess::Running && waited.elapsed() < 20000) {
-            process_.waitForReadyRead(200);
-            line += process_.readAll();
-        }
-        if (line.startsWith("listening ")) base_ = QString::fromLatin1(line.mid(10).trimmed());
-        else qWarning("stand-in did not start: state %d, exit %d, output %s", int(process_.state()), process_.exitCode(), line.constData());
+        base_ = qvtest::standinBase(process_);
     }
     ~StandIn() {
         process_.terminate();

@@ -30,12 +30,7 @@ MakerStandin::MakerStandin(const QStringList& extraArgs) {
                                QStringLiteral("--env"), envPath(), QStringLiteral("--quiet"),
                                QStringLiteral("--time-limit"), QStringLiteral("600")} +
                        extraArgs);
-    if (!process_.waitForStarted(10000)) return;
-    while (!process_.canReadLine()) {
-        if (!process_.waitForReadyRead(10000)) return;
-    }
-    const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-    if (line.startsWith(QStringLiteral("listening "))) base_ = line.mid(10);
+    base_ = qvtest::standinBase(process_);
 }
 
 MakerStandin::~MakerStandin() {

@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace qvtest {
@@ -31,6 +32,19 @@ void spin(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+QString standinBase(QProcess& process, int timeoutMs) {
+    if (!process.waitForStarted(timeoutMs)) return {};
+    QElapsedTimer waited;
+    waited.start();
+    while (!process.canReadLine() && process.state() == QProcess::Running && waited.elapsed() < timeoutMs)
+        process.waitForReadyRead(200);
+    const QByteArray line = process.canReadLine() ? process.readLine().trimmed() : process.peek(200);
+    if (line.startsWith("listening ")) return QString::fromLatin1(line.mid(10));
+    qWarning("the stand-in did not start: state %d, exit %d, output \"%s\"", int(process.state()), process.exitCode(),
+             line.constData());
+    return {};
 }
 
 }  // namespace qvtest

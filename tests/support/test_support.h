@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QObject>
+#include <QProcess>
 #include <QString>
 #include <QTimer>
 
@@ -26,6 +27,11 @@ QString sourceDir();
 QString fixturePath(const QString& relative);
 QString corpusPath(const QString& relative);
 QByteArray readFile(const QString& path);
+
+// The address a stand-in started in `process` prints on its first line ("listening <base>"),
+// or an empty text when it ends or stays silent for `timeoutMs`. Waits by the clock, since on
+// a busy machine waitForReadyRead can return early without data.
+QString standinBase(QProcess& process, int timeoutMs = 60000);
 
 // Runs the event loop until `task` completes; fails the test after `timeoutMs`.
 template <typename T>

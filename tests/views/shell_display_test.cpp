@@ -168,13 +168,8 @@ TEST(ShellDisplayTest, FromAnEmptyStoreToTheHomeScreenAndOutThroughTheExitQuesti
                    QStringLiteral("0"), QStringLiteral("--env"), dataDir + QStringLiteral("/.env"),
                    QStringLiteral("--demo"), QStringLiteral("--quiet"), QStringLiteral("--time-limit"),
                    QStringLiteral("120")});
-    QString base;
-    ASSERT_TRUE(qvtest::waitUntil([&] {
-        const QString out = QString::fromUtf8(standin.peek(4096));
-        const auto m = QRegularExpression(QStringLiteral("listening (\\S+)")).match(out);
-        if (m.hasMatch()) base = m.captured(1);
-        return !base.isEmpty();
-    }, 15000));
+    const QString base = qvtest::standinBase(standin);
+    ASSERT_FALSE(base.isEmpty());
 
     // The program's data folder again, with an environment file whose maker's API is the stand-in.
     const QString data = scratch.filePath(QStringLiteral("data"));

@@ -33,6 +33,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -454,3 +455,11 @@ def register(router, config):
     router.add("POST", r"/_control/media-fault", set_fault)
     router.add("POST", r"/_control/media-clear", clear)
     router.add("GET", r"/_control/media-hits", list_hits)
+
+
+if __name__ == "__main__":
+    # `media.py --prepare` makes the test files ahead of time, so that no stand-in started by
+    # a test pays for the encoding while its caller waits for the first line.
+    if sys.argv[1:] != ["--prepare"]:
+        sys.exit("usage: media.py --prepare")
+    ensure_media()
