@@ -1,5 +1,7 @@
 #include "bench_support.h"
 
+#include "platform/memory_tuning.h"
+
 #include <QFile>
 
 #include <sys/resource.h>
@@ -17,6 +19,10 @@ double currentMemoryMb() {
     if (!f.open(QIODevice::ReadOnly)) return 0;
     const QList<QByteArray> parts = f.readAll().split(' ');
     return parts.value(1).toDouble() * 4096.0 / (1024.0 * 1024.0);
+}
+
+void applyAppHeapSettings() {
+    if (!qEnvironmentVariableIsSet("QV_BENCH_DEFAULT_HEAP")) MemoryTuning::apply();
 }
 
 QString sourceDir() { return QStringLiteral(QV_SOURCE_DIR); }

@@ -27,6 +27,12 @@ double peakMemoryMb();
 // Current resident memory, in MiB.
 double currentMemoryMb();
 
+// The heap settings the player applies at start-up (MemoryTuning), so that a benchmark
+// measures the player's own allocation behaviour. Call first in main(). With the
+// environment variable QV_BENCH_DEFAULT_HEAP set, the allocator keeps its defaults instead
+// (for comparisons).
+void applyAppHeapSettings();
+
 QString sourceDir();
 QString buildDir();
 

@@ -134,6 +134,7 @@ QString startStandin(QProcess& process) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qvbench::applyAppHeapSettings();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) fail("no temporary folder");

@@ -54,12 +54,11 @@ double medianMs(Parse parse) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    // Freed heap stays with the process between runs, as in a warmed-up JavaScript engine:
-    // the repeated runs then time the parsing, not the kernel handing out fresh pages again
+    // The player's heap settings: freed heap stays with the process between runs, so the
+    // repeated runs time the parsing, not the kernel handing out fresh pages again
     // (first_ms shows that cost).
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    qvbench::applyAppHeapSettings();
+    QCoreApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: qv-bench-m3u FILE...\n");
         return 2;

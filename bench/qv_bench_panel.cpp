@@ -97,6 +97,7 @@ Loaded load(ContentRepository& repo) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qvbench::applyAppHeapSettings();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;

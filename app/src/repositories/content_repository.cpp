@@ -223,6 +223,8 @@ SavedData ContentRepository::getSavedData(ContentsType kind, bool categories) {
     return saved;
 }
 
+void ContentRepository::runOnDecodeWorker(std::function<void()> work) { decodePool_->start(std::move(work)); }
+
 void ContentRepository::clearLocalContentsData() {
     StorageRepository& store = storage();
     for (const QString& key : catalogueKeys()) store.saveStringData(key, QString());

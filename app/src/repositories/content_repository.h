@@ -82,6 +82,12 @@ public:
     // load fetches them whatever the refresh time says.
     void clearLocalContentsData();
 
+    // Runs `work` on the catalogue decoding worker, after the decodes queued before it and
+    // before those queued after it. A previous load's records dropped there are freed before
+    // the next load builds its own, which then take over their memory instead of competing
+    // with the freeing for the heap.
+    void runOnDecodeWorker(std::function<void()> work);
+
     // The six catalogues of an M3U playlist: the stored text, else the download (stored when
     // not empty; kept until the reload). A failed download gives empty lists.
     QCoro::Task<M3uParser::Result> parseM3U(QString url);

@@ -162,8 +162,7 @@ void ContentBloc::releaseOnWorker(Catalogues lists) {
     // A big account's records are a few million small blocks: freeing them would hold the UI
     // thread for a good fraction of a second. Whatever a screen still holds stays alive.
     if (lists.movies.size() + lists.series.size() + lists.channels.size() < kReleaseInlineRecords) return;
-    QFuture<void> released = QtConcurrent::run([lists = std::move(lists)]() mutable { lists = Catalogues{}; });
-    Q_UNUSED(released);
+    content_->runOnDecodeWorker([lists = std::move(lists)]() mutable { lists = Catalogues{}; });
 }
 
 ContentBloc::Catalogues ContentBloc::withoutUnusedCategories(Catalogues lists, QStringList keep) {

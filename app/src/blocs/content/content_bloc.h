@@ -83,8 +83,9 @@ private:
     static Catalogues withoutUnusedCategories(Catalogues lists, QStringList keep);
     // Moves the six lists out of `state`, leaving them empty.
     static Catalogues takeCatalogues(ContentState& state);
-    // Drops the lists; the records they alone held are freed off the UI thread.
-    static void releaseOnWorker(Catalogues lists);
+    // Drops the lists; the records they alone held are freed off the UI thread, before the
+    // next load's records are built.
+    void releaseOnWorker(Catalogues lists);
     bool isCurrent(const LoadTicket& ticket) const;
 
     PlayerRepository* player_;

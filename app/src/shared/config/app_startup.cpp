@@ -2,6 +2,7 @@
 
 #include "platform/app_exit.h"
 #include "platform/http_client.h"
+#include "platform/memory_tuning.h"
 #include "platform/mpv_media_player.h"
 #include "platform/service_locator.h"
 #include "platform/termination_signals.h"
@@ -45,6 +46,8 @@ void AppStartup::setUpWindow(bool largeDisplay) {
 
 QCoro::Task<AppStartup::Result> AppStartup::run() {
     lastFailure().clear();
+    // The heap's settings must be in place before the catalogues' big allocations.
+    MemoryTuning::apply();
 
     // 1. The toolkit is bound by the host (QApplication exists). Qt's start changes the C locale;
     // 2. libmpv refuses to start unless numbers are formatted the C way.
