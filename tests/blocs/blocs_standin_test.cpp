@@ -2,7 +2,7 @@
 // implementation of the wire formats, with the shapes real panels send.
 
 #include "bloc_fixture.h"
-#include "standin_service.h"
+#include "support/standin_process.h"
 
 #include "blocs/content/content_bloc.h"
 #include "blocs/episods/episods_bloc.h"
@@ -14,7 +14,7 @@ namespace {
 class StandinBlocTest : public BlocFixture {
 protected:
     static void SetUpTestSuite() {
-        standin = new StandinService({"--panel-account", "plain:pw:movies=300,series=40,channels=200,categories=9",
+        standin = new qvtest::StandinProcess(QStringList{"--panel-account", "plain:pw:movies=300,series=40,channels=200,categories=9",
                                       "--panel-account",
                                       "quirks:qpw:movies=60,series=20,channels=50,ids=mixed,added-empty,empty-objects,"
                                       "episodes-array,video-array,nulls,text-html,separators"});
@@ -44,9 +44,9 @@ protected:
         for (qsizetype i = 3; i < categories.size(); ++i)
             EXPECT_TRUE(used.contains(categories[i]->id)) << categories[i]->id.toStdString();
     }
-    static StandinService* standin;
+    static qvtest::StandinProcess* standin;
 };
-StandinService* StandinBlocTest::standin = nullptr;
+qvtest::StandinProcess* StandinBlocTest::standin = nullptr;
 
 TEST_F(StandinBlocTest, PanelAccountLoadsAndItsMarksSurviveAReload) {
     useStandinAccount("plain", "pw");

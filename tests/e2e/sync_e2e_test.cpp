@@ -3,6 +3,7 @@
 // back with the store's own classes.
 #include "platform/box.h"
 #include "platform/box_frame_reader.h"
+#include "support/standin_process.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -23,25 +24,10 @@
 
 namespace {
 
-// The stand-in services in a child process on 127.0.0.1, with the codec settings of `env`.
-class Standin {
+// The stand-in services with the demo data and the codec settings of `env`.
+class Standin : public qvtest::StandinProcess {
 public:
-    explicit Standin(const QString& env) {
-        process_.setWorkingDirectory(qvtest::sourceDir());
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("python3", {"tools/standin/standin.py", "--port", "0", "--env", env, "--demo", "--quiet",
-                                   "--time-limit", "300"});
-        base_ = qvtest::standinBase(process_);
-    }
-    ~Standin() {
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) process_.kill(), process_.waitForFinished(3000);
-    }
-    QString base() const { return base_; }
-
-private:
-    QProcess process_;
-    QString base_;
+    explicit Standin(const QString& env) : StandinProcess(Options{{"--env", env, "--demo"}, 300}) {}
 };
 
 // The keys a box file holds right now, read frame by frame while the program may still write

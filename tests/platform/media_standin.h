@@ -1,35 +1,27 @@
 #pragma once
 
-#include <QByteArray>
+#include "support/standin_process.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
 
-#include "support/test_support.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
-// The project's stand-in services (tools/standin/standin.py), started once per test program
-// for tests that need real media over HTTP. It generates its media on first use. Header-only:
-// the offscreen and the display test programs both use it.
+// The project's stand-in services, started once per test program for tests that need real
+// media over HTTP. Header-only: the offscreen and the display test programs both use it.
 class MediaStandin {
 public:
     // The running stand-in; fails the test (and returns an empty base) when it cannot start.
     static MediaStandin& shared();
 
-    QString base() const { return base_; }
-    QString url(const QString& path) const { return base_ + path; }
+    QString base() const { return process_->base(); }
+    QString url(const QString& path) const { return process_->url(path); }
 
     // Media faults: mode "stall" (with afterBytes), "404" or "refuse" for paths matching the regex.
     void setFault(const QString& pathRegex, const QString& mode, qint64 afterBytes = 0);
@@ -40,81 +32,47 @@ public:
 
 private:
     MediaStandin();
-    QJsonDocument request(const QByteArray& method, const QString& path, const QByteArray& body = {});
 
-    QString base_;
+    qvtest::StandinProcess* process_;
 };
 
 namespace media_standin_detail {
-inline QProcess*& process() {
-    static QProcess* p = nullptr;
+inline qvtest::StandinProcess*& process() {
+    static qvtest::StandinProcess* p = nullptr;
     return p;
 }
+// Ended with the application object rather than at static destruction, while Qt can still wait for it.
 inline void stopStandin() {
-    if (QProcess* p = process()) {
-        p->kill();
-        p->waitForFinished(3000);
-        delete p;
-        process() = nullptr;
-    }
+    delete process();
+    process() = nullptr;
 }
 }  // namespace media_standin_detail
 
 inline MediaStandin& MediaStandin::shared() {
     static MediaStandin* instance = new MediaStandin;
-    if (instance->base_.isEmpty()) ADD_FAILURE() << "the stand-in services did not start";
+    if (instance->base().isEmpty()) ADD_FAILURE() << "the stand-in services did not start";
     return *instance;
 }
 
-inline MediaStandin::MediaStandin() {
-    auto* p = new QProcess;
-    media_standin_detail::process() = p;
+// The media are generated on first use, which may take a while on a cold start.
+inline MediaStandin::MediaStandin()
+    : process_(new qvtest::StandinProcess(qvtest::StandinProcess::Options{{}, 900, 120000})) {
+    media_standin_detail::process() = process_;
     qAddPostRoutine(media_standin_detail::stopStandin);
-    // Debian's interpreter directly: a version manager's shim costs most of a second per start.
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                             : QStringLiteral("python3");
-    p->setProcessChannelMode(QProcess::SeparateChannels);
-    p->start(python, {qvtest::sourceDir() + QStringLiteral("/tools/standin/standin.py"), QStringLiteral("--port"),
-                      QStringLiteral("0"), QStringLiteral("--quiet"), QStringLiteral("--time-limit"),
-                      QStringLiteral("900")});
-    QByteArray out;
-    const bool started = qvtest::waitUntil(
-        [&] {
-            out += p->readAllStandardOutput();
-            return out.contains('\n') || p->state() == QProcess::NotRunning;
-        },
-        120000);
-    const QByteArray line = out.left(out.indexOf('\n')).trimmed();
-    if (started && line.startsWith("listening ")) base_ = QString::fromUtf8(line.mid(10));
-    else qWarning("stand-in failed: %s", p->readAllStandardError().constData());
-}
-
-inline QJsonDocument MediaStandin::request(const QByteArray& method, const QString& path, const QByteArray& body) {
-    QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(url(path))};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply* reply = method == "POST" ? manager.post(request, body) : manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray answer = reply->isFinished() ? reply->readAll() : QByteArray();
-    reply->deleteLater();
-    return QJsonDocument::fromJson(answer);
 }
 
 inline void MediaStandin::setFault(const QString& pathRegex, const QString& mode, qint64 afterBytes) {
     QJsonObject spec{{QStringLiteral("path"), pathRegex}, {QStringLiteral("mode"), mode}};
     if (afterBytes) spec.insert(QStringLiteral("after_bytes"), afterBytes);
-    const auto answer = request("POST", QStringLiteral("/_control/media-fault"), QJsonDocument(spec).toJson());
-    EXPECT_TRUE(answer.object().value(QStringLiteral("ok")).toBool()) << "fault not set";
+    const HttpResponse answer = process_->post(QStringLiteral("/_control/media-fault"), QJsonDocument(spec).toJson());
+    EXPECT_TRUE(QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("ok")).toBool()) << "fault not set";
 }
 
-inline void MediaStandin::clearFaults() { request("POST", QStringLiteral("/_control/media-clear"), "{}"); }
+inline void MediaStandin::clearFaults() { process_->post(QStringLiteral("/_control/media-clear"), "{}"); }
 
 inline QList<QList<QPair<QString, QString>>> MediaStandin::headersOf(const QString& path) {
     QList<QList<QPair<QString, QString>>> result;
-    const QJsonArray hits = request("GET", QStringLiteral("/_control/media-hits")).array();
+    const QJsonArray hits = QJsonDocument::fromJson(process_->get(QStringLiteral("/_control/media-hits")).body).array();
     for (const QJsonValue& hit : hits) {
         if (hit[QStringLiteral("path")].toString() != path) continue;
         QList<QPair<QString, QString>> lines;

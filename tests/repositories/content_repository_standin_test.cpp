@@ -6,8 +6,7 @@
 #include "models/json_object.h"
 #include "platform/http_client.h"
 #include "shared/config/app_env.h"
-
-#include <QProcess>
+#include "support/standin_process.h"
 
 #include <simdjson.h>
 
@@ -19,28 +18,12 @@ namespace {
 
 class StandIn {
 public:
-    explicit StandIn(const QStringList& arguments) {
-        process_.setProgram(QStringLiteral("python3"));
-        process_.setArguments(QStringList{"tools/standin/standin.py", "--port", "0", "--quiet", "--time-limit", "600"} +
-                              arguments);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-        base_ = qvtest::standinBase(process_);
-    }
-    ~StandIn() {
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) process_.kill();
-        process_.waitForFinished(1000);
-    }
-    QString base() const { return base_; }
+    explicit StandIn(const QStringList& arguments) : process_(arguments) {}
+    QString base() const { return process_.base(); }
 
-    QByteArray get(const QString& pathAndQuery) {
-        HttpClient client(10s);
-        return qvtest::await(client.get(QUrl(base_ + pathAndQuery))).body;
-    }
+    QByteArray get(const QString& pathAndQuery) { return process_.get(pathAndQuery).body; }
     void post(const QString& path, const QByteArray& json) {
-        HttpClient client(10s);
-        EXPECT_TRUE(qvtest::await(client.post(QUrl(base_ + path), json)).ok) << path.toStdString();
+        EXPECT_TRUE(process_.post(path, json).ok) << path.toStdString();
     }
     // List actions the panel was asked for since the last call.
     QStringList takeActions(const QString& user) {
@@ -59,8 +42,7 @@ public:
     }
 
 private:
-    QProcess process_;
-    QString base_;
+    qvtest::StandinProcess process_;
 };
 
 const char* kQuirks = "quirks:qpass:movies=300,series=40,channels=200,categories=9,ids=mixed,tz=Asia/Tokyo,"

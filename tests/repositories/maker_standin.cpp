@@ -4,7 +4,6 @@
 #include "support/test_support.h"
 
 #include <QJsonDocument>
-#include <QProcessEnvironment>
 
 QString MakerStandin::envPath() { return qvtest::fixturePath(QStringLiteral("maker/maker.env")); }
 
@@ -19,38 +18,8 @@ MakerApiSettings MakerStandin::settings() {
     return *settings;
 }
 
-MakerStandin::MakerStandin(const QStringList& extraArgs) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
-    process_.setProcessEnvironment(env);
-    process_.setWorkingDirectory(qvtest::sourceDir());
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral("python3"),
-                   QStringList{QStringLiteral("tools/standin/standin.py"), QStringLiteral("--port"), QStringLiteral("0"),
-                               QStringLiteral("--env"), envPath(), QStringLiteral("--quiet"),
-                               QStringLiteral("--time-limit"), QStringLiteral("600")} +
-                       extraArgs);
-    base_ = qvtest::standinBase(process_);
-}
-
-MakerStandin::~MakerStandin() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(3000)) {
-        process_.kill();
-        process_.waitForFinished(3000);
-    }
-}
-
-HttpResponse MakerStandin::get(const QString& path) {
-    HttpClient client(std::chrono::seconds(10));
-    return qvtest::await(client.get(QUrl(base_ + path)));
-}
-
-HttpResponse MakerStandin::post(const QString& path, const QByteArray& body, const HttpHeaders& headers) {
-    HttpClient client(std::chrono::seconds(10));
-    return qvtest::await(client.post(QUrl(base_ + path), body, headers));
-}
+MakerStandin::MakerStandin(const QStringList& extraArgs)
+    : StandinProcess(QStringList{QStringLiteral("--env"), envPath()} + extraArgs) {}
 
 void MakerStandin::reset() {
     clearFaults();
@@ -63,16 +32,6 @@ void MakerStandin::setMode(const QString& route, const QString& mode, int count)
     EXPECT_TRUE(post(QStringLiteral("/_control/maker/mode"), QJsonDocument(body).toJson()).ok);
 }
 
-void MakerStandin::fault(const QString& pathRegex, const QJsonObject& fault) {
-    QJsonObject full = fault;
-    full.insert(QStringLiteral("path"), pathRegex);
-    EXPECT_TRUE(post(QStringLiteral("/_control/fault"), QJsonDocument(full).toJson()).ok);
-}
-
-void MakerStandin::clearFaults() { EXPECT_TRUE(post(QStringLiteral("/_control/clear"), "{}").ok); }
-
 QJsonArray MakerStandin::requests() {
     return QJsonDocument::fromJson(get(QStringLiteral("/_control/maker/requests")).body).array();
 }
-
-QJsonArray MakerStandin::hits() { return QJsonDocument::fromJson(get(QStringLiteral("/_control/hits")).body).array(); }

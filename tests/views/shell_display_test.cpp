@@ -3,6 +3,7 @@
 // is closed the way a window manager asks it, and only the exit question's Yes ends it.
 //
 // Screenshots land in <build>/tests/shell-shots/ for a look by eye.
+#include "support/standin_process.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -162,13 +163,9 @@ TEST(ShellDisplayTest, FromAnEmptyStoreToTheHomeScreenAndOutThroughTheExitQuesti
     ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
 
     // The stand-in services on a free port, with the demo device, playlists and catalogues.
-    QProcess standin;
-    standin.start(QStringLiteral("python3"),
-                  {qvtest::sourceDir() + QStringLiteral("/tools/standin/standin.py"), QStringLiteral("--port"),
-                   QStringLiteral("0"), QStringLiteral("--env"), dataDir + QStringLiteral("/.env"),
-                   QStringLiteral("--demo"), QStringLiteral("--quiet"), QStringLiteral("--time-limit"),
-                   QStringLiteral("120")});
-    const QString base = qvtest::standinBase(standin);
+    qvtest::StandinProcess standin(qvtest::StandinProcess::Options{
+        {QStringLiteral("--env"), dataDir + QStringLiteral("/.env"), QStringLiteral("--demo")}, 120});
+    const QString base = standin.base();
     ASSERT_FALSE(base.isEmpty());
 
     // The program's data folder again, with an environment file whose maker's API is the stand-in.
@@ -252,8 +249,7 @@ TEST(ShellDisplayTest, FromAnEmptyStoreToTheHomeScreenAndOutThroughTheExitQuesti
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
 
-    standin.kill();
-    standin.waitForFinished(5000);
+    standin.stop();
 }
 
 }  // namespace
