@@ -6,6 +6,7 @@
 #include "shared/config/app_constants.h"
 #include "shared/config/app_env.h"
 #include "shared/config/app_globals.h"
+#include "support/scoped_env_var.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -84,8 +85,7 @@ protected:
         // The installer goes to the temporary folder: give every run its own, so parallel
         // test processes never share (or delete) each other's download.
         ASSERT_TRUE(tempDir.isValid());
-        savedTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", tempDir.path().toLocal8Bit());
+        tmpDir.emplace("TMPDIR", tempDir.path().toLocal8Bit());
         resetGlobals();
         globals().appVersion = QStringLiteral("1.0.0");
         globals().latestVersion = QStringLiteral("1.2.0");
@@ -97,12 +97,11 @@ protected:
         AppStrings::APP_EXE_FILE_URLS.clear();
         appEnv().setValues(savedEnv);
         QFile::remove(AppUpdater::installerPath(QStringLiteral("1.2.0")));
-        if (savedTmp.isNull()) qunsetenv("TMPDIR");
-        else qputenv("TMPDIR", savedTmp);
+        tmpDir.reset();
     }
 
     QTemporaryDir tempDir;
-    QByteArray savedTmp;
+    std::optional<qvtest::ScopedEnvVar> tmpDir;
 
     std::unique_ptr<AppUpdater> updater(Record& record, std::deque<bool> checks, std::deque<std::optional<int>> codes) {
         auto made = std::make_unique<AppUpdater>();

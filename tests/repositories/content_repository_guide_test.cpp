@@ -2,30 +2,13 @@
 
 #include "models/json_object.h"
 #include "shared/config/app_env.h"
+#include "support/scoped_time_zone.h"
 
 #include <QtGlobal>
 
 #include <ctime>
 
 namespace {
-
-// Runs a test in a given local time zone of the device.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (had_) qputenv("TZ", old_);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-    bool had_;
-};
 
 QByteArray entry(const char* id, const char* start, const char* end, int archive = 0) {
     return QStringLiteral(R"({"id":"%1","epg_id":"63","title":"VGl0bGU=","lang":"","start":"%2","end":"%3",)"
@@ -61,7 +44,7 @@ QStringList programIds(const ProgramGuide& guide) {
 
 class GuideTest : public ContentRepositoryTest {
 protected:
-    ScopedTimeZone zone{"UTC"};
+    qvtest::ScopedTimeZone zone{"UTC"};
 };
 
 TEST_F(GuideTest, PanelTimesBecomeEpochSecondsWithTheServerOffset) {
@@ -160,7 +143,7 @@ TEST_F(GuideTest, WhatCountsAsNoGuide) {
 }
 
 TEST(GuideTimes, TimeInADaylightSavingGapIsTheFirstValidTimeAfterIt) {
-    ScopedTimeZone berlin("Europe/Berlin");
+    qvtest::ScopedTimeZone berlin("Europe/Berlin");
     // 2024-03-31: clocks jump from 02:00 CET to 03:00 CEST (01:00 UTC).
     EXPECT_EQ(ContentRepository::localSeconds("2024-03-31 02:30:00"), utc("2024-03-31 01:00:00"));
     EXPECT_EQ(ContentRepository::localSeconds("2024-03-31 02:00:00"), utc("2024-03-31 01:00:00"));

@@ -6,6 +6,7 @@
 #include "models/json_object.h"
 #include "platform/http_client.h"
 #include "shared/config/app_env.h"
+#include "support/scoped_time_zone.h"
 #include "support/standin_process.h"
 
 #include <simdjson.h>
@@ -154,28 +155,11 @@ TEST_F(StandInTest, FailingActionsFallBackToTheStoredCopies) {
     EXPECT_EQ(storedDate(), stale);
 }
 
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (had_) qputenv("TZ", old_);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-    bool had_;
-};
-
 // The panel writes its guide in its own zone (Tokyo); the device reads it in another
 // (Kolkata, half an hour off any whole hour). With the offset measured at login the way the
 // playlist selection measures it, every programme lands on the panel's own time stamps.
 TEST_F(StandInTest, GuideTimesInThePanelsZoneMatchItsOwnTimestamps) {
-    ScopedTimeZone device("Asia/Kolkata");
+    qvtest::ScopedTimeZone device("Asia/Kolkata");
     const QByteArray login = standIn->get("/player_api.php?username=quirks&password=qpass");
     simdjson::dom::parser parser;
     auto server = parser.parse(login.constData(), size_t(login.size()))["server_info"];

@@ -11,6 +11,7 @@
 #include "shared/widgets/alert_dialog_frame.h"
 #include "shared/widgets/check_item.h"
 #include "shared/widgets/styled_label.h"
+#include "support/scoped_time_zone.h"
 #include "support/test_support.h"
 #include "support/ui_harness.h"
 #include "views/widgets/set_subtitle_widget.h"
@@ -47,24 +48,6 @@ protected:
 
     std::unique_ptr<qvtest::UiHarness> ui;
     std::unique_ptr<PlayerRepository> repo;
-};
-
-// Local times below are Berlin's, whatever the machine's zone.
-class BerlinTime {
-public:
-    BerlinTime() : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    ~BerlinTime() {
-        if (had_) qputenv("TZ", old_);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-    bool had_;
 };
 
 ProgramModel program(const QString& start, const QString& stop) {
@@ -105,7 +88,7 @@ TEST_F(PlayerRepositoryTest, StreamAddresses) {
 }
 
 TEST_F(PlayerRepositoryTest, CatchUpAddressesGiveThePanelsStartAndWholeMinutes) {
-    BerlinTime berlin;
+    qvtest::ScopedTimeZone berlin("Europe/Berlin");
     globals().serverBaseUrl = QStringLiteral("http://panel.example");
     globals().serverUsername = QStringLiteral("user");
     globals().serverPassword = QStringLiteral("pass");

@@ -4,6 +4,7 @@
 
 #include "shared/config/app_constants.h"
 #include "support/loopback_server.h"
+#include "support/scoped_time_zone.h"
 
 #include <ctime>
 
@@ -38,24 +39,6 @@ protected:
         playlists->updatePlayLists(list);
         ASSERT_EQ(playlists->state().playlistsOrEmpty(), list);
     }
-};
-
-// Sets TZ for one scope; Qt reads local time through the C library, which tzset() re-reads.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) : saved_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (had_) qputenv("TZ", saved_);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray saved_;
-    bool had_;
 };
 
 TEST_F(PlaylistSelectTest, AddressDecidesServerUserAndPasswordAndTheLoginDecidesPanelOrM3u) {
@@ -149,7 +132,7 @@ TEST_F(PlaylistSelectTest, LoginSetsThePanelClockOffsetAndTheExpiry) {
     LoopbackServer panel;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TimeZoneScope zone(c.zone);
+        qvtest::ScopedTimeZone zone(c.zone);
         LoopbackServer::Reply reply;
         reply.status = c.status;
         reply.body = c.reply;

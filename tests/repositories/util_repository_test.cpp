@@ -10,6 +10,7 @@
 #include "shared/widgets/pin_code_widget.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/yes_no_dialog_view.h"
+#include "support/scoped_time_zone.h"
 #include "support/test_support.h"
 #include "support/ui_harness.h"
 
@@ -116,17 +117,12 @@ TEST(UtilRepositoryTest, BoxShadowsAndBase64) {
 
 class ClockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        oldTz_ = qgetenv("TZ");
-        qputenv("TZ", "Asia/Kolkata");  // +05:30 all year
-        tzset();
-    }
+    void SetUp() override { zone_.emplace("Asia/Kolkata"); }  // +05:30 all year
     void TearDown() override {
-        if (oldTz_.isEmpty()) qunsetenv("TZ"); else qputenv("TZ", oldTz_);
-        tzset();
+        zone_.reset();
         QLocale::setDefault(QLocale::c());
     }
-    QByteArray oldTz_;
+    std::optional<qvtest::ScopedTimeZone> zone_;
 };
 
 TEST_F(ClockTest, ClockAndProgrammeTimesFollowTheSettingInUsEnglish) {
