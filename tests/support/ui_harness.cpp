@@ -14,15 +14,19 @@
 
 namespace qvtest {
 
-UiHarness::UiHarness(QSize size) {
+void UiHarness::prepareLocator(const QString& dataPath) {
     getIt().reset();
     resetGlobals();
-    globals().localDataPath = dir_.path();
+    globals().localDataPath = dataPath;
     appEnv().setValues({{QStringLiteral("QV_DEFAULT_PIN"), QStringLiteral("8426")}});
     getIt().registerLazySingleton<StorageRepository>([] { return new StorageRepository; });
     getIt().registerLazySingleton<DataEncodeRepository>([] { return new DataEncodeRepository; });
     getIt().registerLazySingleton<UtilRepository>([] { return new UtilRepository; });
     await(getIt().get<StorageRepository>().initCoreStorage());
+}
+
+UiHarness::UiHarness(QSize size) {
+    prepareLocator(dir_.path());
 
     window_ = new QWidget;
     window_->resize(size);

@@ -23,6 +23,9 @@ public:
     QWidget* window() const { return window_; }
     Navigator* navigator() const { return navigator_; }
 
+    // A fresh store in `dataPath` with the build's default PIN, and the locator entries the
+    // dialogs need (store, codec, UtilRepository); other harnesses build on it.
+    static void prepareLocator(const QString& dataPath);
     // Runs the deletions the navigator left for the event loop.
     static void flushDeletes();
     // A click at `pos` of the window (window coordinates), delivered to the widget under it.

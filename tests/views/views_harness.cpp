@@ -7,14 +7,13 @@
 #include "platform/window_frame.h"
 #include "platform/key_listener.h"
 #include "repositories/content_repository.h"
-#include "repositories/data_encode_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
-#include "repositories/util_repository.h"
 #include "shared/config/app_env.h"
 #include "shared/config/app_globals.h"
 #include "support/test_support.h"
+#include "support/ui_harness.h"
 #include "views/exit_question.h"
 #include "views/my_app.h"
 #include "views/splash_screen.h"
@@ -33,18 +32,11 @@ FakeContentScreen::FakeContentScreen(HomeContentScreens::Kind k, HomeContentScre
 }
 
 ViewsHarness::ViewsHarness(QSize size, std::function<void()> prepareStore) {
-    getIt().reset();
-    resetGlobals();
-    globals().localDataPath = dir_.path();
-    appEnv().setValues({{QStringLiteral("QV_DEFAULT_PIN"), QStringLiteral("8426")}});
-    getIt().registerLazySingleton<StorageRepository>([] { return new StorageRepository; });
-    getIt().registerLazySingleton<DataEncodeRepository>([] { return new DataEncodeRepository; });
-    getIt().registerLazySingleton<UtilRepository>([] { return new UtilRepository; });
+    UiHarness::prepareLocator(dir_.path());
     getIt().registerLazySingleton<PlaylistRepository>([] { return new PlaylistRepository; });
     getIt().registerLazySingleton<ContentRepository>([] { return new ContentRepository; });
     getIt().registerLazySingleton<PlayerRepository>([] { return new PlayerRepository; });
     StorageRepository& storage = getIt().get<StorageRepository>();
-    await(storage.initCoreStorage());
     EXPECT_TRUE(await(storage.initDataStroage(QStringLiteral("7"))));
     // A known device: the identity step reads it back instead of detecting it.
     storage.saveCoreData(QStringLiteral("device-id"), QStringLiteral("machine-1"));
@@ -97,12 +89,8 @@ void ViewsHarness::click(QWidget* widget) { click(widget, widget->rect().center(
 
 void ViewsHarness::click(QWidget* widget, QPoint pos) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos); }
 
-void ViewsHarness::key(int key) {
-    QWidget* target = QApplication::focusWidget();
-    if (!target) target = QApplication::activeWindow();
-    if (target) QTest::keyClick(target, Qt::Key(key));
-}
+void ViewsHarness::key(int key) { UiHarness::key(key); }
 
-void ViewsHarness::flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void ViewsHarness::flushDeletes() { UiHarness::flushDeletes(); }
 
 }  // namespace qvtest
