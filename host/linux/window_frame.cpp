@@ -2,7 +2,7 @@
 
 #include "linux_window.h"
 #include "qv_native_plugins.h"
-#include "qv_window_alignment.h"
+#include "qv_widget_alignment.h"
 #include "method_channel.h"
 
 #include <QApplication>
@@ -106,13 +106,7 @@ void opSetSize(double width, double height) {
 void opSetAlignment(int alignment) {
     QWidget* w = win();
     if (!w) return;
-    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    const QSize size = w->frameGeometry().size();
-    int x = 0, y = 0;
-    qv_aligned_origin(alignment, area.x(), area.y(), area.width(), area.height(), size.width(), size.height(), &x, &y);
-    w->move(x, y);
+    qv_align_widget(w, alignment);
 }
 void opStartDrag() {
     if (QWidget* w = win(); w && w->windowHandle()) w->windowHandle()->startSystemMove();

@@ -1,6 +1,6 @@
 #include "platform/window_frame.h"
 
-#include "qv_window_alignment.h"
+#include "qv_widget_alignment.h"
 #include "window_frame_api.h"
 
 #include <QGuiApplication>
@@ -117,14 +117,7 @@ void MainWindow::setAlignment(Alignment alignment) {
     if (const auto* o = ops()) return o->set_alignment(static_cast<int>(alignment));
     QWidget* w = target();
     if (!w) return;
-    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    const QSize size = w->frameGeometry().size();
-    int x = 0, y = 0;
-    qv_aligned_origin(static_cast<int>(alignment), area.x(), area.y(), area.width(), area.height(), size.width(),
-                      size.height(), &x, &y);
-    w->move(x, y);
+    qv_align_widget(w, static_cast<int>(alignment));
 }
 void MainWindow::startDrag() {
     if (const auto* api = hostApi(); api && api->drag) return api->drag->start_drag();

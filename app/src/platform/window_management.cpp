@@ -2,7 +2,7 @@
 
 #include "platform/plugin_channel.h"
 #include "qv_native_plugins.h"
-#include "qv_window_alignment.h"
+#include "qv_widget_alignment.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -35,14 +35,7 @@ void WindowManagement::setAlignment(MainWindow::Alignment alignment) {
     }
     QWidget* w = WindowFrame::fallbackWindow();
     if (!w) return;
-    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    const QSize size = w->frameGeometry().size();
-    int x = 0, y = 0;
-    qv_aligned_origin(static_cast<int>(alignment), area.x(), area.y(), area.width(), area.height(), size.width(),
-                      size.height(), &x, &y);
-    w->move(x, y);
+    qv_align_widget(w, static_cast<int>(alignment));
 }
 
 void WindowManagement::setTopmost(bool topmost) {

@@ -1,7 +1,7 @@
 // Size, place and always-on-top state of the main window.
 #include "plugin_support.h"
 #include "qv_native_plugins.h"
-#include "qv_window_alignment.h"
+#include "qv_widget_alignment.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -31,7 +31,7 @@ private:
         if (call.method == "setAlignment") {
             if (!a.is_object() || !a.contains("alignment") || !a["alignment"].is_number_integer())
                 return badArgs("setAlignment needs {alignment}");
-            if (w) align(w, a["alignment"].get<int>());
+            if (w) qv_align_widget(w, a["alignment"].get<int>());
             return qvhost::MethodReply::success();
         }
         if (call.method == "setAlwaysOnTop") {
@@ -46,16 +46,6 @@ private:
             return qvhost::MethodReply::success();
         }
         return qvhost::MethodReply::notImplemented();
-    }
-
-    static void align(QWidget* w, int alignment) {
-        QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-        if (!screen) return;
-        const QRect area = screen->availableGeometry();
-        const QSize size = w->frameGeometry().size();
-        int x = 0, y = 0;
-        qv_aligned_origin(alignment, area.x(), area.y(), area.width(), area.height(), size.width(), size.height(), &x, &y);
-        w->move(x, y);
     }
 };
 
