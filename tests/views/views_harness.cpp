@@ -44,7 +44,6 @@ ViewsHarness::ViewsHarness(QSize size, std::function<void()> prepareStore) {
     storage.saveCoreData(QStringLiteral("device-mac-win11"), QStringLiteral("00:1A:2B:3C:4D:5E"));
 
     if (prepareStore) prepareStore();
-    if (prepareStore) prepareStore();
 
     ExitQuestion::setQuit([this](int code) { quitCodes.append(code); });
     SplashScreen::setSynchronise([this](QWidget* splash) { synchronisedFrom.append(splash); });
