@@ -1,8 +1,12 @@
+#include "blocs/content/content_bloc.h"
 #include "blocs/localization/localization_bloc.h"
 #include "platform/navigator.h"
 #include "platform/page_route.h"
 #include "platform/service_locator.h"
+#include "repositories/content_repository.h"
 #include "repositories/storage_repository.h"
+#include "shared/widgets/category_item.h"
+#include "shared/widgets/search_view.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "support/test_support.h"
 #include "views/app.h"
@@ -106,6 +110,38 @@ TEST(MyAppTest, ChoosingAnotherLanguageTranslatesTheOpenScreensInPlace) {
     ASSERT_TRUE(qvtest::waitUntil([&] { return QLocale().territory() == QLocale::Portugal; }));
     ui.app()->localizationBloc().selectLanguage(QStringLiteral("pt_BR"));
     ASSERT_TRUE(qvtest::waitUntil([&] { return QLocale().territory() == QLocale::Brazil; }));
+}
+
+// The list controls reach the root's content state: rows count its loaded items, search fields
+// without a handler write its search texts and start from them.
+TEST(MyAppTest, ListControlsUseTheRootsContentState) {
+    ViewsHarness ui(QSize(1300, 800), [] {
+        getIt().get<StorageRepository>().saveStringData(
+            QString::fromLatin1(ContentRepository::kM3uDataKey),
+            QStringLiteral("#EXTM3U\n"
+                           "#EXTINF:-1 tvg-name=\"One\" group-title=\"News\",One\nhttp://example.test/live/1.ts\n"
+                           "#EXTINF:-1 tvg-name=\"Two\" group-title=\"News\",Two\nhttp://example.test/live/2.ts\n"));
+    });
+    ContentBloc& content = ui.app()->contentBloc();
+    content.loadContents(QStringLiteral("http://example.test/list.m3u"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return content.state().status == ContentProcessStatus::LOADED; }));
+    ASSERT_EQ(content.state().channels.size(), 2);
+
+    CategoryModelPtr news;
+    for (const CategoryModelPtr& category : content.state().channelCategories)
+        if (category->title == QStringLiteral("News")) news = category;
+    ASSERT_TRUE(news);
+    CategoryItem row({news, ContentsType::channel});
+    EXPECT_EQ(row.countText(), QStringLiteral("2"));
+
+    SearchView items({ContentsType::channel, true});
+    items.search(QStringLiteral("On"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return content.state().searchTitle == QStringLiteral("On"); }));
+    SearchView categories({ContentsType::channel, false});
+    categories.search(QStringLiteral("Ne"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return content.state().secondSearchTitle == QStringLiteral("Ne"); }));
+    EXPECT_EQ(SearchView({ContentsType::channel, true}).field()->text(), QStringLiteral("On"));
+    EXPECT_EQ(SearchView({ContentsType::channel, false}).field()->text(), QStringLiteral("Ne"));
 }
 
 TEST(MyAppTest, ScreenUnitsOfTheView) {

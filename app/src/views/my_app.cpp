@@ -14,6 +14,8 @@
 #include "repositories/home_hand_over.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
+#include "shared/widgets/category_item.h"
+#include "shared/widgets/search_view.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "views/home_screen.h"
 #include "views/playlist_expiry.h"
@@ -107,12 +109,31 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent), storage_(getIt().get<StorageRep
 
     expiry_ = new PlaylistExpiry(user_, this);
 
+    // Category rows count the items of the loaded catalogues, and search fields without a
+    // handler of their own read and write the content state's search texts.
+    QPointer<ContentBloc> content = content_;
+    CategoryItem::setCatalogueSource([content]() -> CategoryItem::Catalogue {
+        if (!content) return {};
+        const ContentState& state = content->state();
+        return {state.movies, state.series, state.channels};
+    });
+    SearchView::setContentSearch({[content](bool isItemSearch, const QString& text) {
+                                      if (content) content->searchTitle(isItemSearch, text);
+                                  },
+                                  [content](bool isItemSearch) {
+                                      if (!content) return QString();
+                                      return isItemSearch ? content->state().searchTitle
+                                                          : content->state().secondSearchTitle;
+                                  }});
 
     applyLanguage();
     localization_->listen(this, [this](const LocalizationState&) { applyLanguage(); });
 }
 
-MyApp::~MyApp() = default;
+MyApp::~MyApp() {
+    CategoryItem::setCatalogueSource({});
+    SearchView::setContentSearch({});
+}
 
 QString MyApp::currentCode() const {
     const QString selected = localization_->state().selectedCode;
