@@ -107,7 +107,7 @@ TEST(UtilRepositoryTest, BoxShadowsAndBase64) {
         {"w7xiZXI=", QStringLiteral("über")},   // UTF-8
         {"8J+TuiBOZXdz", QStringLiteral("📺 News")},
         {"SGVsbG8", QStringLiteral("Hello")},   // padding left off
-        {"Pz8-", QStringLiteral("??>")},       // URL-safe alphabet
+        {"Pz8-", QStringLiteral("?\?>")},       // URL-safe alphabet
         {"not base64!", std::nullopt},
         {"/w==", std::nullopt},                 // 0xFF is not UTF-8
         {"SGVsbG8=é", std::nullopt},

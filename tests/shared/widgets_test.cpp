@@ -220,7 +220,9 @@ TEST_F(WidgetsTest, CopyTextCopiesAndToastsOnlyWithAText) {
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "00:1A:2B:3C:4D:5E");
         ToastOverlay* toasts = ui.navigator()->toasts();
         EXPECT_EQ(toasts->isShowing(), c.shows);
-        if (c.shows) EXPECT_EQ(toasts->currentText(), c.toast);
+        if (c.shows) {
+            EXPECT_EQ(toasts->currentText(), c.toast);
+        }
         ASSERT_TRUE(qvtest::waitUntil([&] { return !toasts->isShowing(); }, 3000));
         delete copy;
     }

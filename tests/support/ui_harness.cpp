@@ -35,8 +35,10 @@ UiHarness::UiHarness(QSize size) {
     window_->show();
     QApplication::setActiveWindow(window_);
     window_->activateWindow();
-    QTest::qWaitForWindowExposed(window_);
-    QTest::qWaitForWindowActive(window_);
+    // Offscreen windows may never report themselves active; the tests that need the focus
+    // check it themselves.
+    (void)QTest::qWaitForWindowExposed(window_);
+    (void)QTest::qWaitForWindowActive(window_);
 }
 
 UiHarness::~UiHarness() {

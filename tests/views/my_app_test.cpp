@@ -82,7 +82,9 @@ TEST(MyAppTest, StartLanguageFromTheStoreElseTheSystemAmongTheOfferedOnes) {
         const QStringList fields = out.mid(at).section(u'\n', 0, 0).split(u' ');
         EXPECT_EQ(fields.value(0), QStringLiteral("start=") + row.start);
         EXPECT_EQ(fields.value(1), QStringLiteral("stored=") + row.storedAfter);
-        if (row.homeText) EXPECT_EQ(fields.value(2), QStringLiteral("texts=") + QString::fromUtf8(row.homeText));
+        if (row.homeText) {
+            EXPECT_EQ(fields.value(2), QStringLiteral("texts=") + QString::fromUtf8(row.homeText));
+        }
     }
 }
 
