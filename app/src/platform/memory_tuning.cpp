@@ -30,5 +30,3 @@ bool MemoryTuning::apply() {
     return false;
 #endif
 }
-
-bool MemoryTuning::isApplied() { return applied.load(); }

@@ -14,5 +14,4 @@ class MemoryTuning {
 public:
     // Idempotent; returns whether the settings were taken.
     static bool apply();
-    static bool isApplied();
 };
