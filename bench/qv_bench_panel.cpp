@@ -75,8 +75,9 @@ void trace(const char* step) {
     static const bool on = qEnvironmentVariableIsSet("QV_BENCH_TRACE");
     if (!on) return;
     const struct mallinfo2 heap = mallinfo2();
-    std::fprintf(stderr, "%-10s libraries %.1f MB, rss %.1f MB, peak %.1f MB, heap in use %.1f MB\n", step, fileMemoryMb(),
-                 qvbench::currentMemoryMb(), qvbench::peakMemoryMb(), double(heap.uordblks + heap.hblkhd) / 1048576.0);
+    std::fprintf(stderr, "%-10s libraries %.1f MB, rss %.1f MB, peak %.1f MB, heap in use %.1f MB of %.1f MB\n", step,
+                 fileMemoryMb(), qvbench::currentMemoryMb(), qvbench::peakMemoryMb(),
+                 double(heap.uordblks + heap.hblkhd) / 1048576.0, double(heap.arena + heap.hblkhd) / 1048576.0);
 }
 
 Loaded load(ContentRepository& repo) {

@@ -4,11 +4,14 @@
 #include "platform/mpv_media_player.h"
 #include "support/test_support.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -316,4 +319,33 @@ TEST_F(MediaPlayerTest, AfterDisposeCallsDoNothingAndStateReadsAsNew) {
     quick->dispose();
     qvtest::spin(200);
     EXPECT_FALSE(quick->state().playing);
+}
+
+namespace {
+bool libmpvMapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libmpv.so");
+}
+}  // namespace
+
+// libmpv and its codec libraries come into the process with the first player, not with the
+// application (this test program's own earlier players would hide that, so a fresh child
+// process runs the check).
+TEST(MpvLibraryLoad, TheFirstPlayerBringsLibmpv) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QV_MPV_LOAD_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=MpvLibraryLoad.DISABLED_Child"});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("before=0 valid=1 after=1"))) << out.toStdString();
+}
+
+TEST(MpvLibraryLoad, DISABLED_Child) {
+    if (!qEnvironmentVariableIsSet("QV_MPV_LOAD_CHILD")) GTEST_SKIP();
+    const bool before = libmpvMapped();
+    auto player = headlessPlayer();
+    std::printf("before=%d valid=%d after=%d\n", int(before), int(player->isValid()), int(libmpvMapped()));
 }

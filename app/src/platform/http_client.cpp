@@ -7,9 +7,12 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+constexpr qint64 kMaxReservedBody = 256LL * 1024 * 1024;
+
 QString& processUserAgent() {
     static QString agent;
     return agent;
@@ -36,6 +39,23 @@ QNetworkRequest HttpClient::makeRequest(const QUrl& url, const HttpHeaders& head
 QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* raw, bool keepBody) {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
     QPointer<QNetworkReply> guard(raw);
+    // The body is taken as it arrives, into one buffer the size the reply declares: left in
+    // the reply it would sit there in pieces until the end and then be copied whole, twice
+    // the memory of a panel's 20 MB catalogue, and the heap left behind too scattered to hold
+    // the next one.
+    auto body = std::make_shared<QByteArray>();
+    if (keepBody) {
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, body] {
+            if (body->isEmpty()) {
+                bool known = false;
+                const qint64 declared = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+                // A declared length is a hint, not a promise: never reserve more than a big
+                // catalogue could need because a server said so.
+                if (known && declared > 0) body->reserve(qsizetype(std::min<qint64>(declared, kMaxReservedBody)));
+            }
+            body->append(raw->read(raw->bytesAvailable()));
+        });
+    }
     co_await qCoro(raw).waitForFinished();
     HttpResponse response;
     if (!guard) {
@@ -47,11 +67,9 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* raw, bool keepBody) 
     response.contentType = raw->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     const auto error = raw->error();
     response.timedOut = error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
-    // readAll() grows its buffer in steps and can hold half again the body; the reply knows
-    // its size, so take exactly that (replies of panels reach tens of megabytes).
     if (keepBody) {
-        response.body = raw->read(raw->bytesAvailable());
-        if (raw->bytesAvailable() > 0) response.body += raw->readAll();
+        if (raw->bytesAvailable() > 0) body->append(raw->readAll());
+        response.body = std::move(*body);
     }
     if (error != QNetworkReply::NoError) {
         // Qt's error strings embed the address; keep only the kind of failure.

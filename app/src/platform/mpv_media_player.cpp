@@ -1,5 +1,6 @@
 #include "platform/mpv_media_player.h"
 
+#include "platform/mpv_library.h"
 #include "platform/mpv_video_surface.h"
 #include "platform/plain_video_surface.h"
 
@@ -12,6 +13,9 @@
 #include <cmath>
 
 namespace {
+
+// Only called with a handle, which only exists once libmpv is loaded.
+const MpvLibrary& mpv() { return *MpvLibrary::get(); }
 
 // Long enough for a slow panel's first answer; a server that never answers gives up well
 // before the control bar's watchdog would.
@@ -42,7 +46,12 @@ void MpvMediaPlayer::initializeFacility() { std::setlocale(LC_NUMERIC, "C"); }
 MpvMediaPlayer::MpvMediaPlayer(const MediaPlayerConfiguration& configuration, QObject* parent)
     : MediaPlayer(parent), configuration_(configuration) {
     initializeFacility();
-    handle_ = mpv_create();
+    // Without the library this player behaves like one whose core failed to start.
+    if (!MpvLibrary::get()) {
+        disposed_ = true;
+        return;
+    }
+    handle_ = mpv().create();
     if (!handle_) {
         disposed_ = true;
         return;
@@ -73,7 +82,7 @@ MpvMediaPlayer::MpvMediaPlayer(const MediaPlayerConfiguration& configuration, QO
     };
     for (const auto& [name, value] : options) {
         if (qstrcmp(name, "ao") == 0 && value == "auto") continue;
-        mpv_set_option_string(handle_, name, value.constData());
+        mpv().setOptionString(handle_, name, value.constData());
     }
     const QList<QPair<Property, QPair<const char*, mpv_format>>> observed = {
         {pPause, {"pause", MPV_FORMAT_FLAG}},
@@ -91,14 +100,14 @@ MpvMediaPlayer::MpvMediaPlayer(const MediaPlayerConfiguration& configuration, QO
         {pVid, {"vid", MPV_FORMAT_STRING}},
         {pSubText, {"sub-text", MPV_FORMAT_STRING}},
     };
-    for (const auto& [id, property] : observed) mpv_observe_property(handle_, id, property.first, property.second);
-    if (mpv_initialize(handle_) < 0) {
-        mpv_terminate_destroy(handle_);
+    for (const auto& [id, property] : observed) mpv().observeProperty(handle_, id, property.first, property.second);
+    if (mpv().initialize(handle_) < 0) {
+        mpv().terminateDestroy(handle_);
         handle_ = nullptr;
         disposed_ = true;
         return;
     }
-    mpv_set_wakeup_callback(handle_, &MpvMediaPlayer::onWakeup, this);
+    mpv().setWakeupCallback(handle_, &MpvMediaPlayer::onWakeup, this);
 }
 
 MpvMediaPlayer::~MpvMediaPlayer() { dispose(); }
@@ -151,7 +160,7 @@ void MpvMediaPlayer::setProperty(const char* name, const QString& value, std::fu
     enqueue(
         [name, value = value.toUtf8()](mpv_handle* h, quint64 id) {
             const char* data = value.constData();
-            return mpv_set_property_async(h, id, name, MPV_FORMAT_STRING, &data);
+            return mpv().setPropertyAsync(h, id, name, MPV_FORMAT_STRING, &data);
         },
         false, std::move(done));
 }
@@ -159,14 +168,14 @@ void MpvMediaPlayer::setProperty(const char* name, const QString& value, std::fu
 void MpvMediaPlayer::setFlag(const char* name, bool value) {
     enqueue([name, value](mpv_handle* h, quint64 id) {
         int flag = value ? 1 : 0;
-        return mpv_set_property_async(h, id, name, MPV_FORMAT_FLAG, &flag);
+        return mpv().setPropertyAsync(h, id, name, MPV_FORMAT_FLAG, &flag);
     });
 }
 
 void MpvMediaPlayer::setDouble(const char* name, double value) {
     enqueue([name, value](mpv_handle* h, quint64 id) {
         double data = value;
-        return mpv_set_property_async(h, id, name, MPV_FORMAT_DOUBLE, &data);
+        return mpv().setPropertyAsync(h, id, name, MPV_FORMAT_DOUBLE, &data);
     });
 }
 
@@ -177,7 +186,7 @@ void MpvMediaPlayer::command(const QStringList& args, bool load) {
         std::vector<const char*> argv;
         for (const QByteArray& arg : encoded) argv.push_back(arg.constData());
         argv.push_back(nullptr);
-        return mpv_command_async(h, id, argv.data());
+        return mpv().commandAsync(h, id, argv.data());
     }, load);
 }
 
@@ -213,7 +222,7 @@ void MpvMediaPlayer::open(const Media& media) {
         mpv_node node;
         node.format = MPV_FORMAT_NODE_ARRAY;
         node.u.list = &list;
-        return mpv_set_property_async(h, id, "http-header-fields", MPV_FORMAT_NODE, &node);
+        return mpv().setPropertyAsync(h, id, "http-header-fields", MPV_FORMAT_NODE, &node);
     });
     setFlag("pause", false);
     loading_ = true;
@@ -305,8 +314,8 @@ void MpvMediaPlayer::destroyHandle() {
     mpv_handle* handle = handle_;
     handle_ = nullptr;
     // After this returns libmpv calls the wakeup callback no more.
-    mpv_set_wakeup_callback(handle, nullptr, nullptr);
-    mpv_terminate_destroy(handle);
+    mpv().setWakeupCallback(handle, nullptr, nullptr);
+    mpv().terminateDestroy(handle);
 }
 
 VideoSurface* MpvMediaPlayer::createVideoSurface(QWidget* parent) {
@@ -382,7 +391,7 @@ void MpvMediaPlayer::onWakeup(void* self) {
 void MpvMediaPlayer::drainEvents() {
     wakeupPending_ = false;
     while (handle_) {
-        mpv_event* event = mpv_wait_event(handle_, 0);
+        mpv_event* event = mpv().waitEvent(handle_, 0);
         if (!event || event->event_id == MPV_EVENT_NONE) break;
         handleEvent(*event);
     }

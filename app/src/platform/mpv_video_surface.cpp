@@ -1,5 +1,6 @@
 #include "platform/mpv_video_surface.h"
 
+#include "platform/mpv_library.h"
 #include "platform/mpv_media_player.h"
 
 #include <QGuiApplication>
@@ -9,6 +10,9 @@
 #include <mpv/render_gl.h>
 
 namespace {
+// Only called with a render context, which only exists once libmpv is loaded.
+const MpvLibrary& mpv() { return *MpvLibrary::get(); }
+
 void* procAddress(void*, const char* name) {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     return context ? reinterpret_cast<void*>(context->getProcAddress(name)) : nullptr;
@@ -70,10 +74,10 @@ void MpvVideoSurface::createRenderContext() {
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context* made = nullptr;
-    if (mpv_render_context_create(&made, player_->handle(), params) >= 0) {
+    if (mpv().renderContextCreate(&made, player_->handle(), params) >= 0) {
         context_ = made;
         // With advanced control the core may wait for an update: set the callback at once.
-        mpv_render_context_set_update_callback(context_, &MpvVideoSurface::onUpdate, this);
+        mpv().renderContextSetUpdateCallback(context_, &MpvVideoSurface::onUpdate, this);
     }
     if (switched) doneCurrent();
     update();
@@ -85,8 +89,8 @@ void MpvVideoSurface::releaseRenderContext() {
     context_ = nullptr;
     const bool switched = makeContextCurrent();
     // After these return libmpv calls onUpdate no more.
-    mpv_render_context_set_update_callback(context, nullptr, nullptr);
-    mpv_render_context_free(context);
+    mpv().renderContextSetUpdateCallback(context, nullptr, nullptr);
+    mpv().renderContextFree(context);
     if (switched) doneCurrent();
     frameRendered_ = false;
     update();
@@ -103,7 +107,7 @@ void MpvVideoSurface::processUpdate() {
     if (!context_) return;
     const bool switched = makeContextCurrent();
     // Advanced control: every callback must lead here, even when no new frame is due.
-    const uint64_t flags = mpv_render_context_update(context_);
+    const uint64_t flags = mpv().renderContextUpdate(context_);
     if (switched) doneCurrent();
     if (flags & MPV_RENDER_UPDATE_FRAME) update();
 }
@@ -126,15 +130,15 @@ void MpvVideoSurface::paintGL() {
     };
     mpv_render_frame_info info{0, 0};
     mpv_render_param infoParams[] = {{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info}, {MPV_RENDER_PARAM_INVALID, nullptr}};
-    const bool mediaFrame = mpv_render_context_get_info(context_, infoParams[0]) >= 0 &&
+    const bool mediaFrame = mpv().renderContextGetInfo(context_, infoParams[0]) >= 0 &&
                             (info.flags & MPV_RENDER_FRAME_INFO_PRESENT);
-    mpv_render_context_render(context_, params);
+    mpv().renderContextRender(context_, params);
     frameRendered_ = frameRendered_ || mediaFrame;
 }
 
 void MpvVideoSurface::onFrameSwapped() {
     if (!context_) return;
-    mpv_render_context_report_swap(context_);
+    mpv().renderContextReportSwap(context_);
     if (!frameRendered_) return;
     frameRendered_ = false;
     emit frameDrawn();

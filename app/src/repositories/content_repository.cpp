@@ -20,6 +20,17 @@
 
 namespace {
 
+// The worker's result, moved out of the future. Awaiting a future copies its result and the
+// awaiter's watcher keeps the future (and so a second reference to a whole catalogue) until
+// the event loop deletes it: the catalogue the screens let go of would stay alive that long.
+template <typename T>
+QCoro::Task<T> takeResult(QFuture<T> future, T whenCancelled = T{}) {
+    // (The copy the await gives is dropped at once.)
+    co_await future;
+    if (!future.isValid() || future.resultCount() == 0) co_return whenCancelled;
+    co_return future.takeResult();
+}
+
 // Replies below this size are decoded on the UI thread; the hop to a worker costs more.
 constexpr qsizetype kInlineDecodeBytes = 256 * 1024;
 
@@ -249,8 +260,7 @@ QCoro::Task<std::optional<QList<Record>>> ContentRepository::decode(QByteArray j
     // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
     QFuture<std::optional<QList<Record>>> decoding =
         QtConcurrent::run(decodePool_, [json, reader, parser = reader_] { return reader(*parser, json); });
-    std::optional<QList<Record>> records = co_await decoding;
-    co_return records;
+    co_return co_await takeResult(std::move(decoding));
 }
 
 template <typename Record>
@@ -357,8 +367,7 @@ QCoro::Task<M3uParser::Result> ContentRepository::parseM3U(QString url) {
                            store.getFavoriteContents(ContentsType::channel), store.getWatchedContents(ContentsType::channel)};
     if (text.size() < kInlineDecodeBytes) co_return M3uParser::parseUtf8(text, marks);
     QFuture<M3uParser::Result> parsing = QtConcurrent::run(decodePool_, [text, marks] { return M3uParser::parseUtf8(text, marks); });
-    M3uParser::Result result = co_await parsing;
-    co_return result;
+    co_return co_await takeResult(std::move(parsing), M3uParser::Result{});
 }
 
 QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString streamId, bool isOnlyReply) {

@@ -1,5 +1,6 @@
-// The libmpv player library: the application plays through it in its own process; this
-// plugin makes sure the library can start (libmpv refuses unless numbers format the C way).
+// The libmpv player library: the application loads it in its own process when it first
+// plays; this plugin makes sure it can start there (libmpv refuses unless numbers format the
+// C way) and tells which client interface the player was built for.
 #include "plugin_support.h"
 #include "qv_native_plugins.h"
 
@@ -18,7 +19,7 @@ private:
     qvhost::MethodReply handle(const qvhost::MethodCall& call) override {
         if (call.method != "ensureInitialized") return qvhost::MethodReply::notImplemented();
         std::setlocale(LC_NUMERIC, "C");
-        return qvhost::MethodReply::success(qvhost::Json{{"mpvClientApi", mpv_client_api_version()}});
+        return qvhost::MethodReply::success(qvhost::Json{{"mpvClientApi", static_cast<double>(MPV_CLIENT_API_VERSION)}});
     }
 };
 
