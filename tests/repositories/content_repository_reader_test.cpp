@@ -4,6 +4,9 @@
 
 #include "repositories/panel_catalogue_reader.h"
 
+#include "models/field_map.h"
+#include "models/json_object.h"
+
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +86,126 @@ TEST(CatalogueReader, ManyWindowsGiveEveryElementOnce) {
     QByteArray broken = json;
     broken.replace(broken.lastIndexOf("\"category_ids\""), 1, "{");
     EXPECT_FALSE(reader.contents(broken, ContentsType::movie, {}).has_value());
+}
+
+// Every field of a channel as a list of texts (with the texts' null state, which screens test).
+QStringList channelFields(const ChannelModel& c) {
+    QStringList out;
+    for (const QString* s : {&c.id, &c.title, &c.icon, &c.containerExtension, &c.categoryId, &c.m3uUrl})
+        out << (s->isNull() ? QStringLiteral("<null>") : *s);
+    out << (c.tvArchived ? "archive" : "-") << (c.liked ? "liked" : "-") << (c.watched ? "watched" : "-");
+    return out;
+}
+
+// The channel record's general JSON factory, element by element: the reader's own pass over
+// a channel list must give what it gives, and fail where it fails.
+std::optional<QList<QStringList>> throughFactory(const QByteArray& json) {
+    simdjson::ondemand::parser parser;
+    const simdjson::padded_string padded(json.constData(), size_t(json.size()));
+    simdjson::ondemand::document document;
+    simdjson::ondemand::array array;
+    if (parser.iterate(padded).get(document) || document.get_array().get(array)) return std::nullopt;
+    const FieldMap overrides{{"liked", FieldValue(false)}, {"watched", FieldValue(false)}};
+    QList<QStringList> out;
+    for (auto element : array) {
+        simdjson::ondemand::value value;
+        if (element.get(value)) return std::nullopt;
+        const ChannelModelPtr channel = ChannelModel::fromJson(JsonObject(value), overrides);
+        if (!channel) return std::nullopt;
+        out << channelFields(*channel);
+    }
+    return out;
+}
+
+TEST(CatalogueReader, ChannelsReadLikeTheChannelFactory) {
+    const char* elements[] = {
+        R"({"stream_id": 12, "name": "News", "stream_icon": "http://i/1.png", "container_extension": "m3u8",
+            "tv_archive": 1, "category_id": 3, "m3u_url": "http://s/1", "stream_type": "live"})",
+        R"({"stream_id": "12", "name": "A=B==C", "category_id": "3"})",
+        R"({"stream_id": null, "name": null, "stream_icon": null, "container_extension": null, "category_id": null})",
+        R"({})",
+        R"({"stream_id": 0, "name": "="})",
+        R"({"stream_id": -7, "name": ""})",
+        R"({"stream_id": 12345678901234567890, "name": 42})",
+        R"({"stream_id": 7.0, "name": 1.5, "category_id": 2.50})",
+        R"({"stream_id": true, "name": false, "category_id": [1, 2]})",
+        R"({"stream_id": {"a": "="}, "name": {"x": "a=b"}, "category_id": {}})",
+        R"({"stream_id": "", "name": "\u00c9t\u00e9 = \ud83c\udfac", "stream_icon": "", "container_extension": "",
+            "category_id": "", "m3u_url": ""})",
+        R"({"tv_archive": 1.0})",
+        R"({"tv_archive": "1"})",
+        R"({"tv_archive": 2, "liked": true, "watched": "yes"})",
+        R"({"stream_id": 1, "stream_id": "2", "name": "first", "name": null})",
+    };
+    PanelCatalogueReader reader;
+    for (const char* element : elements) {
+        SCOPED_TRACE(element);
+        const QByteArray json = QByteArray("[") + element + "]";
+        const auto want = throughFactory(json);
+        ASSERT_TRUE(want.has_value());
+        const auto got = reader.channels(json, {});
+        ASSERT_TRUE(got.has_value());
+        ASSERT_EQ(got->size(), 1);
+        EXPECT_EQ(channelFields(*got->first()), want->first());
+    }
+    // All of them in one list, after one another.
+    QByteArray all = "[";
+    for (const char* element : elements) all += QByteArray(all.size() > 1 ? "," : "") + element;
+    all += "]";
+    const auto got = reader.channels(all, {});
+    ASSERT_TRUE(got.has_value());
+    QList<QStringList> gotFields;
+    for (const auto& c : *got) gotFields << channelFields(*c);
+    EXPECT_EQ(gotFields, *throughFactory(all));
+
+    // Where the factory refuses an element, the whole list is refused.
+    const char* refused[] = {
+        R"({"stream_id": 1, "stream_icon": 5})",
+        R"({"stream_id": 1, "container_extension": ["ts"]})",
+        R"({"stream_id": 1, "m3u_url": false})",
+        R"({"stream_id": 1, "stream_type": 1})",
+        R"({"stream_id": 1, "liked": tru})",
+        R"({"stream_id": 1, "name": "a\qb"})",
+        R"({"stream_id": 5, "name": "bad \xff\xfe bytes"})",
+        R"(5)",
+    };
+    for (const char* element : refused) {
+        SCOPED_TRACE(element);
+        const QByteArray json = QByteArray(R"([{"stream_id": 9, "name": "fine"},)") + element + "]";
+        EXPECT_FALSE(throughFactory(json).has_value());
+        EXPECT_FALSE(reader.channels(json, {}).has_value());
+    }
+}
+
+// Fields "as text" that the packed records must print exactly like plain conversions.
+TEST(CatalogueReader, ContentTextsPrintLikePlainConversions) {
+    struct Case {
+        const char* json;
+        QStringList expected;  // id, title, icon, added, trailer, tmdb; "<null>" for a null text
+    };
+    const Case cases[] = {
+        {R"({"stream_id": 0, "name": 0, "added": 0, "tmdb": 0})", {"0", "0", "<null>", "0", "<null>", "0"}},
+        {R"({"stream_id": 12345678901234567890, "name": -9223372036854775808, "tmdb": 9223372036854775807})",
+         {"12345678901234567890", "-9223372036854775808", "<null>", "0", "<null>", "9223372036854775807"}},
+        {R"({"stream_id": 7.10, "name": true, "added": [1, 2], "tmdb": {"id": 1}})",
+         {"7.1", "true", "<null>", "[1,2]", "<null>", "{\"id\":1}"}},
+        {R"({"stream_id": "", "name": "Caf\u00e9 \ud83c\udfac", "stream_icon": "", "trailer": "", "tmdb": ""})",
+         {"", QString::fromUtf8("Caf\u00e9 \U0001F3AC"), "", "0", "", ""}},
+        {R"({"stream_id": "a=b", "name": "a=b", "stream_icon": "\u0000x", "trailer": "t\u00e9"})",
+         {"a=b", "a=b", QString(QChar(0)) + "x", "0", QString::fromUtf8("t\u00e9"), "<null>"}},
+    };
+    PanelCatalogueReader reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto list = reader.contents(QByteArray("[") + c.json + "]", ContentsType::movie, {});
+        ASSERT_TRUE(list.has_value());
+        ASSERT_EQ(list->size(), 1);
+        const ContentModel& r = *list->first();
+        QStringList got;
+        for (const QString* s : {&r.id, &r.title, &r.icon, &r.added, &r.trailer, &r.tmdb})
+            got << (s->isNull() ? QStringLiteral("<null>") : *s);
+        EXPECT_EQ(got, c.expected);
+    }
 }
 
 TEST(CatalogueReader, RealRepliesOfTheCorpus) {

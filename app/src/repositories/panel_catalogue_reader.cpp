@@ -3,6 +3,7 @@
 #include "models/field_map.h"
 #include "models/field_value.h"
 #include "models/json_object.h"
+#include "models/packed_texts.h"
 
 #include <simdjson.h>
 
@@ -85,6 +86,27 @@ bool readFields(simdjson::ondemand::value& value, const std::array<std::string_v
 }
 
 const FieldValue* present(const std::optional<FieldValue>& v) { return v && !v->isNull() ? &*v : nullptr; }
+
+QByteArrayView bytes(std::string_view text) { return QByteArrayView(text.data(), qsizetype(text.size())); }
+
+// A present field "as text", into the record's packed texts.
+void packAsText(PackedTexts& texts, QString& target, const Field& field, char16_t drop = 0) {
+    if (field.isText()) {
+        texts.addUtf8(target, bytes(field.text), drop);
+    } else if (field.other.isInteger() && field.other.toInteger() != 0) {
+        // (0 is also what an integer beyond 64 bits reads as: those print their digits below.)
+        texts.addNumber(target, field.other.toInteger());
+    } else {
+        texts.addText(target, field.other.asText(), drop);
+    }
+}
+
+// A present text field, shared with every other record that has the same short value. An
+// empty text keeps its own (empty, not null) string, as an unshared read gives it.
+void packShared(PackedTexts& texts, Interner& intern, QString& target, const Field& field) {
+    if (field.isText() && field.text.empty()) texts.addUtf8(target, bytes(field.text));
+    else target = field.isText() ? intern(field.text) : intern(field.asText());
+}
 
 }  // namespace
 
@@ -257,6 +279,7 @@ std::optional<QList<ContentModelPtr>> PanelCatalogueReader::contents(const QByte
 
     QList<ContentModelPtr> list;
     Interner intern;
+    PackedTexts texts;
     const bool ok = forEachElement(json, [&](simdjson::ondemand::value& value) {
         std::array<Field, kCount> f;
         if (!readFields(value, keys, f)) return false;
@@ -265,19 +288,22 @@ std::optional<QList<ContentModelPtr>> PanelCatalogueReader::contents(const QByte
             (f[kTrailer].present() && !f[kTrailer].isText()))
             return false;
         auto record = std::make_shared<ContentModel>();
-        record->id = f[kId].present() ? f[kId].asText() : kNull;
+        if (f[kId].present()) packAsText(texts, record->id, f[kId]);
+        else record->id = kNull;
         if (f[kCategory].present())
             record->categoryId = f[kCategory].isText() ? intern(f[kCategory].text) : intern(f[kCategory].asText());
-        record->title = f[kName].present() ? f[kName].asText() : kUnknown;
-        if (record->title.isEmpty()) record->title = kUnknown;
-        if (f[kIcon].present()) record->icon = f[kIcon].string();
+        // "as text" is empty only for an empty text.
+        if (!f[kName].present() || (f[kName].isText() && f[kName].text.empty())) record->title = kUnknown;
+        else packAsText(texts, record->title, f[kName]);
+        if (f[kIcon].present()) texts.addUtf8(record->icon, bytes(f[kIcon].text));
         record->rating = !f[kRating].present() ? kZero : f[kRating].isText() ? intern(f[kRating].text) : intern(f[kRating].asText());
         // "rating_5based" is carried as text and not kept: every value passes.
         record->extension = f[kExtension].present() ? intern(f[kExtension].text) : kMp4;
-        record->added = f[kAdded].present() ? f[kAdded].asText() : kZero;
-        if (record->added.isEmpty()) record->added = kZero;
-        if (f[kTrailer].present()) record->trailer = f[kTrailer].string();
-        if (f[kTmdb].present()) record->tmdb = f[kTmdb].asText();
+        if (!f[kAdded].present() || (f[kAdded].isText() && f[kAdded].text.empty())) record->added = kZero;
+        else packAsText(texts, record->added, f[kAdded]);
+        if (f[kTrailer].present()) texts.addUtf8(record->trailer, bytes(f[kTrailer].text));
+        if (f[kTmdb].present()) packAsText(texts, record->tmdb, f[kTmdb]);
+        texts.commit();
         record->liked = marks.favorites.contains(record->id);
         record->watched = marks.watched.contains(record->id);
         if (isMovie) record->progress = marks.progress.value(record->id, 0.0);
@@ -290,12 +316,37 @@ std::optional<QList<ContentModelPtr>> PanelCatalogueReader::contents(const QByte
 
 std::optional<QList<ChannelModelPtr>> PanelCatalogueReader::channels(const QByteArray& json,
                                                                       const CatalogueMarks& marks) {
-    // The reply's own "liked"/"watched", if a panel sent any, must not decide ours.
-    const FieldMap overrides{{"liked", FieldValue(false)}, {"watched", FieldValue(false)}};
+    // The channel record's own JSON rules, read in one pass like contents(). "liked" and
+    // "watched" are read only so that a malformed value still fails the reply: a panel's
+    // own marks must not decide ours.
+    enum { kId, kName, kIcon, kExtension, kArchive, kCategory, kUrl, kType, kLiked, kWatched, kCount };
+    static constexpr std::array<std::string_view, kCount> kKeys{
+        "stream_id", "name", "stream_icon", "container_extension", "tv_archive", "category_id", "m3u_url",
+        "stream_type", "liked", "watched"};
+    static const QString kNull = QStringLiteral("null");
+    static const QString kUnknown = QStringLiteral("Unknown");
+
     QList<ChannelModelPtr> list;
+    Interner intern;
+    PackedTexts texts;
     const bool ok = forEachElement(json, [&](simdjson::ondemand::value& value) {
-        ChannelModelPtr channel = ChannelModel::fromJson(JsonObject(value), overrides);
-        if (!channel) return false;
+        std::array<Field, kCount> f;
+        if (!readFields(value, kKeys, f)) return false;
+        for (int textOnly : {kIcon, kExtension, kUrl, kType})
+            if (f[textOnly].present() && !f[textOnly].isText()) return false;
+        auto channel = std::make_shared<ChannelModel>();
+        if (f[kId].present()) packAsText(texts, channel->id, f[kId]);
+        else channel->id = kNull;
+        // "Unknown" is chosen before the "=" go, so a name of only "=" ends up empty.
+        if (!f[kName].present() || (f[kName].isText() && f[kName].text.empty())) channel->title = kUnknown;
+        else packAsText(texts, channel->title, f[kName], u'=');
+        if (f[kIcon].present()) texts.addUtf8(channel->icon, bytes(f[kIcon].text));
+        if (f[kExtension].present()) packShared(texts, intern, channel->containerExtension, f[kExtension]);
+        // Catch-up is on for the number 1 only (also 1.0); the text "1" leaves it off.
+        channel->tvArchived = f[kArchive].present() && !f[kArchive].isText() && f[kArchive].other.isNumberOne();
+        if (f[kCategory].present()) packShared(texts, intern, channel->categoryId, f[kCategory]);
+        if (f[kUrl].present()) texts.addUtf8(channel->m3uUrl, bytes(f[kUrl].text));
+        texts.commit();
         // The record's id is the object's "stream_id" as text, the form the lists hold.
         channel->liked = marks.favorites.contains(channel->id);
         channel->watched = marks.watched.contains(channel->id);
