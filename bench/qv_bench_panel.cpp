@@ -5,10 +5,12 @@
 //   json_mb          size of the six list replies
 //   fetch_and_store  one due load, median of several
 //   cached_path      one load from the stored copies, median of several
-//   peak_memory      peak resident memory of this whole process, over all the loads
-//   peak_memory_first_load          the same after the first load only (one start)
-//   peak_memory_without_libraries   peak_memory less the mapped library files (Qt, libmpv
-//                    and its codecs are about 47 MB of it before any catalogue is loaded)
+//   peak_memory      peak resident memory of a whole player-like process that does one due
+//                    load and then one load from the stored copies (a first start and a
+//                    reload), median of several such processes
+//   peak_memory_repeated_loads      peak resident memory of this process after all of its
+//                    loads (5 due, 9 cached): the heap's scattering over a long session
+//   peak_memory_without_libraries   the same less the mapped library files
 
 #include "bench_support.h"
 
@@ -97,9 +99,36 @@ Loaded load(ContentRepository& repo) {
 
 }  // namespace
 
+// The child: one due load into a fresh store, then one load from the stored copies; prints
+// its peak resident memory.
+int oneStart(const QString& base) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) return 1;
+    globals().localDataPath = dir.path();
+    globals().apiBaseUrl = PanelAddress::apiBaseUrl(base, QStringLiteral("bench"), QStringLiteral("bench"));
+    auto* storage = new StorageRepository;
+    getIt().replaceInstance<StorageRepository>(storage, true);
+    await([](StorageRepository* s) -> QCoro::Task<bool> {
+        co_await s->initCoreStorage();
+        co_return true;
+    }(storage));
+    if (!await(storage->initDataStroage(QStringLiteral("start")))) return 1;
+    auto* repo = new ContentRepository;
+    for (int load = 0; load < 2; ++load) {
+        Loaded l = ::load(*repo);
+        if (l.items() < 80000) return 1;
+    }
+    std::printf("peak %.3f\n", qvbench::peakMemoryMb());
+    std::fflush(stdout);
+    delete repo;
+    getIt().reset();
+    return 0;
+}
+
 int main(int argc, char** argv) {
     qvbench::applyAppHeapSettings();
     QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--one-start") == 0) return oneStart(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
 
@@ -178,12 +207,31 @@ int main(int argc, char** argv) {
         l = Loaded{};
     }
 
+    const double repeatedPeak = qvbench::peakMemoryMb();
+    const double repeatedWithoutLibraries = repeatedPeak - fileMemoryMb();
+
+    // Fresh processes, as the player is at each start (the stand-in's replies are ready now).
+    std::vector<double> startPeaks;
+    for (int run = 0; run < 5; ++run) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one-start"), base});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "a one-start process failed\n");
+            return 1;
+        }
+        const QByteArray out = child.readAllStandardOutput();
+        if (!out.startsWith("peak ")) return 1;
+        startPeaks.push_back(out.mid(5).trimmed().toDouble());
+    }
+
     qvbench::figure("json_mb", jsonMb, "MB");
     qvbench::figure("fetch_and_store", qvbench::median(fetchMs), "ms");
     qvbench::figure("cached_path", qvbench::median(cachedMs), "ms");
-    qvbench::figure("peak_memory", qvbench::peakMemoryMb(), "MB");
+    qvbench::figure("peak_memory", qvbench::median(startPeaks), "MB");
     qvbench::figure("peak_memory_first_load", firstLoadPeak, "MB");
-    qvbench::figure("peak_memory_without_libraries", qvbench::peakMemoryMb() - fileMemoryMb(), "MB");
+    qvbench::figure("peak_memory_repeated_loads", repeatedPeak, "MB");
+    qvbench::figure("peak_memory_without_libraries", repeatedWithoutLibraries, "MB");
 
     delete repo;
     getIt().reset();
