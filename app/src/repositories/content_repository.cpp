@@ -8,6 +8,7 @@
 #include "repositories/storage_repository.h"
 #include "shared/config/app_env.h"
 #include "shared/config/app_globals.h"
+#include "shared/utils/future_result.h"
 
 #include <QCoroFuture>
 #include <QThreadPool>
@@ -19,17 +20,6 @@
 #include <array>
 
 namespace {
-
-// The worker's result, moved out of the future. Awaiting a future copies its result and the
-// awaiter's watcher keeps the future (and so a second reference to a whole catalogue) until
-// the event loop deletes it: the catalogue the screens let go of would stay alive that long.
-template <typename T>
-QCoro::Task<T> takeResult(QFuture<T> future, T whenCancelled = T{}) {
-    // (The copy the await gives is dropped at once.)
-    co_await future;
-    if (!future.isValid() || future.resultCount() == 0) co_return whenCancelled;
-    co_return future.takeResult();
-}
 
 // Replies below this size are decoded on the UI thread; the hop to a worker costs more.
 constexpr qsizetype kInlineDecodeBytes = 256 * 1024;
@@ -260,7 +250,7 @@ QCoro::Task<std::optional<QList<Record>>> ContentRepository::decode(QByteArray j
     // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
     QFuture<std::optional<QList<Record>>> decoding =
         QtConcurrent::run(decodePool_, [json, reader, parser = reader_] { return reader(*parser, json); });
-    co_return co_await takeResult(std::move(decoding));
+    co_return co_await takeFutureResult(std::move(decoding));
 }
 
 template <typename Record>
@@ -367,7 +357,7 @@ QCoro::Task<M3uParser::Result> ContentRepository::parseM3U(QString url) {
                            store.getFavoriteContents(ContentsType::channel), store.getWatchedContents(ContentsType::channel)};
     if (text.size() < kInlineDecodeBytes) co_return M3uParser::parseUtf8(text, marks);
     QFuture<M3uParser::Result> parsing = QtConcurrent::run(decodePool_, [text, marks] { return M3uParser::parseUtf8(text, marks); });
-    co_return co_await takeResult(std::move(parsing), M3uParser::Result{});
+    co_return co_await takeFutureResult(std::move(parsing), M3uParser::Result{});
 }
 
 QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString streamId, bool isOnlyReply) {

@@ -4,6 +4,7 @@
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
+#include "shared/utils/future_result.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -92,7 +93,7 @@ QCoro::Task<> ContentBloc::onLoadContents(LoadContents event) {
         // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
         QFuture<Catalogues> filtering =
             QtConcurrent::run(&ContentBloc::withoutUnusedCategories, std::move(*lists), builtInCategoryIds);
-        lists = co_await filtering;
+        lists = co_await takeFutureResult(std::move(filtering));
     } catch (const std::exception& error) {
         qWarning("ContentBloc: load failed: %s", error.what());
         failed = true;
