@@ -43,6 +43,8 @@ const PieceCase kPieces[] = {
     {"four-byte (surrogate pair)", Kind::utf8, "go \xf0\x9f\x8e\xac!"},
     {"ascii then multibyte late", Kind::utf8, "a long ascii prefix before the \xc3\xa9"},
     {"byte-order mark at the start", Kind::utf8, "\xef\xbb\xbftitle"},
+    {"byte-order mark alone", Kind::utf8, "\xef\xbb\xbf"},
+    {"two byte-order marks", Kind::utf8, "\xef\xbb\xbf\xef\xbb\xbf"},
     {"byte-order mark inside", Kind::utf8, "ti\xef\xbb\xbftle"},
     {"lone continuation byte", Kind::utf8, "a\x80z"},
     {"truncated sequence at the end", Kind::utf8, "abc\xe6\x96"},
@@ -145,6 +147,13 @@ TEST(PackedTexts, AllPiecesTogetherShareOneBlockAndStayApart) {
     // One reference per slice, and no room left over from decoding or dropping.
     EXPECT_EQ(block->ref_.loadRelaxed(), slices);
     EXPECT_EQ(block->alloc, units);
+}
+
+TEST(PackedTexts, DecodesToEmptyAgreesWithFromUtf8) {
+    for (const PieceCase& c : kPieces) {
+        if (c.kind != Kind::utf8) continue;
+        EXPECT_EQ(PackedTexts::decodesToEmpty(c.bytes), QString::fromUtf8(c.bytes).isEmpty()) << c.name;
+    }
 }
 
 TEST(PackedTexts, ReusedPackerStartsEmptyEveryTime) {

@@ -132,6 +132,7 @@ TEST(CatalogueReader, ChannelsReadLikeTheChannelFactory) {
         R"({"stream_id": {"a": "="}, "name": {"x": "a=b"}, "category_id": {}})",
         R"({"stream_id": "", "name": "\u00c9t\u00e9 = \ud83c\udfac", "stream_icon": "", "container_extension": "",
             "category_id": "", "m3u_url": ""})",
+        R"({"name": "\ufeff", "category_id": "\ufeff", "stream_icon": "\ufeff", "stream_id": "\ufeff"})",
         R"({"tv_archive": 1.0})",
         R"({"tv_archive": "1"})",
         R"({"tv_archive": 2, "liked": true, "watched": "yes"})",
@@ -191,6 +192,8 @@ TEST(CatalogueReader, ContentTextsPrintLikePlainConversions) {
          {"7.1", "true", "<null>", "[1,2]", "<null>", "{\"id\":1}"}},
         {R"({"stream_id": "", "name": "Caf\u00e9 \ud83c\udfac", "stream_icon": "", "trailer": "", "tmdb": ""})",
          {"", QString::fromUtf8("Caf\u00e9 \U0001F3AC"), "", "0", "", ""}},
+        // A lone byte-order mark reads as an empty text.
+        {R"({"stream_id": "\ufeff", "name": "\ufeff", "added": "\ufeff", "tmdb": "\ufeff"})", {"", "Unknown", "<null>", "0", "<null>", ""}},
         {R"({"stream_id": "a=b", "name": "a=b", "stream_icon": "\u0000x", "trailer": "t\u00e9"})",
          {"a=b", "a=b", QString(QChar(0)) + "x", "0", QString::fromUtf8("t\u00e9"), "<null>"}},
     };

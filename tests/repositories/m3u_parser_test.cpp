@@ -220,6 +220,70 @@ TEST(M3uParser, EdgeCasesOfSmallPlaylists) {
     }
 }
 
+// Record fields that follow the record factories' rules: "Unknown" for a name that reads as
+// empty, "=" dropped from channel names after that choice, an absent logo null but an empty
+// one empty, series joined by their id (spaces and dashes ignored), defaults left as they are.
+TEST(M3uParser, RecordFieldsFollowTheRecordRules) {
+    const QByteArray text =
+        "#EXTM3U\n"
+        "#EXTINF:-1 tvg-name=\"\xef\xbb\xbf\" tvg-logo=\"\" group-title=\"A\",x\nhttp://e/live/0.ts\n"
+        "#EXTINF:-1 tvg-name=\"===\" group-title=\"B\",x\nhttp://e/live/1.ts\n"
+        "#EXTINF:-1 tvg-name=\"a=b\" group-title=\"A, Sub\",x\nhttp://e/live/2.ts\n"
+        "#EXTINF:-1 tvg-name=\"\" group-title=\"\",x\nhttp://e/live/3.ts\n"
+        "#EXTINF:-1 tvg-name=\"\xd0\xa4\xd0\xb8\xd0\xbb\xd1\x8c\xd0\xbc \xf0\x9f\x8e\xac\" tvg-logo=\"http://l/\xc3\xa9.png\" "
+        "group-title=\"M\",x\nhttp://e/movie/4.mp4\n"
+        "#EXTINF:-1 tvg-name=\"Show A S01E01\" group-title=\"S\",x\nhttp://e/series/5.mkv\n"
+        "#EXTINF:-1 tvg-name=\"ShowA S01E02\" group-title=\"S\",x\nhttp://e/series/6.mkv\n"
+        "#EXTINF:-1 tvg-name=\"Show-A S02E03\" tvg-logo=\"\" group-title=\"T, x\",x\nhttp://e/series/7.mkv\n"
+        "#EXTINF:-1 tvg-name=\"S01E01\" group-title=\"S\",x\nhttp://e/series/8.mkv\n";
+    M3uParser::Marks marks;
+    marks.favoriteChannels = {"2"};
+    marks.favoriteSeries = {"ShowA"};
+    marks.watchedEpisods = {"ShowA-6"};
+    // A lone byte-order mark reads as nothing in the downloaded bytes; the stored text keeps
+    // it as a character (converting the whole text drops only a leading one).
+    const std::pair<Result, QString> paths[] = {{M3uParser::parseUtf8(text, marks), "Unknown"},
+                                                {M3uParser::parse(QString::fromUtf8(text), marks), QString(QChar(0xfeff))}};
+    for (const auto& [r, bomName] : paths) {
+        EXPECT_EQ(titles(r.channels), QStringList({bomName, "", "ab", "x"}));
+        EXPECT_FALSE(r.channels[1]->title.isNull());
+        EXPECT_EQ(categoryIdsOf(r.channels), QStringList({"A", "B", "A", "Uncategorized"}));
+        EXPECT_EQ(ids(r.channelCategories), kChannelHead + QStringList({"A", "B", "Uncategorized"}));
+        EXPECT_TRUE(r.channels[0]->icon.isEmpty() && !r.channels[0]->icon.isNull());
+        EXPECT_TRUE(r.channels[1]->icon.isNull());
+        EXPECT_EQ(r.channels[2]->liked, true);
+        EXPECT_EQ(r.channels[3]->containerExtension, "ts");
+
+        ASSERT_EQ(r.movies.size(), 1);
+        const ContentModel& movie = *r.movies[0];
+        EXPECT_EQ(movie.id, "4");
+        EXPECT_EQ(movie.title, QString::fromUtf8("\xd0\xa4\xd0\xb8\xd0\xbb\xd1\x8c\xd0\xbc \xf0\x9f\x8e\xac"));
+        EXPECT_EQ(movie.icon, QString::fromUtf8("http://l/\xc3\xa9.png"));
+        EXPECT_EQ(QStringList({movie.rating, movie.added}), QStringList({"0.0", "0"}));
+        EXPECT_TRUE(movie.extension.isNull() && movie.trailer.isNull() && movie.tmdb.isNull());
+
+        // "Show A", "ShowA" and "Show-A" are one series; a name that is only the mark is another.
+        ASSERT_EQ(r.series.size(), 2);
+        EXPECT_EQ(ids(r.series), QStringList({"ShowA", ""}));
+        EXPECT_EQ(titles(r.series), QStringList({"Show A ", "Unknown"}));
+        EXPECT_EQ(categoryIdsOf(r.series), QStringList({"S", "S"}));
+        EXPECT_EQ(ids(r.seriesCategories), kChannelHead + QStringList({"S", "T"}));
+        EXPECT_TRUE(r.series[0]->liked);
+        EXPECT_EQ(seasonNumbers(r.series[0]), QStringList({"1", "2"}));
+        EXPECT_EQ(r.series[0]->seasons[1]->title, "Season 2");
+        const auto& episods = r.series[0]->episods;
+        ASSERT_EQ(episods.size(), 3);
+        EXPECT_EQ(ids(episods), QStringList({"5", "6", "7"}));
+        for (const auto& e : episods) EXPECT_EQ(e->seriesId, "ShowA");
+        EXPECT_EQ((std::vector<bool>{episods[0]->watched, episods[1]->watched, episods[2]->watched}),
+                  (std::vector<bool>{false, true, false}));
+        EXPECT_EQ(QStringList({episods[2]->season, episods[2]->extension, episods[2]->duration}), QStringList({"2", "mp4", "0"}));
+        EXPECT_TRUE(episods[0]->icon.isNull());
+        EXPECT_TRUE(episods[2]->icon.isEmpty() && !episods[2]->icon.isNull());
+        EXPECT_EQ(r.series[1]->episods[0]->title, "S01E01");
+    }
+}
+
 // Runs of one series share their lists: every episode lands in the series record itself.
 TEST(M3uParser, EpisodesOfALongRunBelongToOneSeriesRecord) {
     QByteArray text = "#EXTM3U\n";

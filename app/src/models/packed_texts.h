@@ -40,6 +40,10 @@ public:
     // Builds the block and assigns every target; the object is empty afterwards.
     void commit();
 
+    // True when the UTF-8 text reads as empty: no bytes, or a lone byte-order mark (which
+    // QString::fromUtf8 drops). Rules such as "Unknown for an empty title" test this.
+    static bool decodesToEmpty(QByteArrayView utf8) { return utf8.isEmpty() || utf8 == QByteArrayView("\xef\xbb\xbf"); }
+
     // Pieces gathered since the last commit.
     qsizetype pending() const { return pieces_.size(); }
 

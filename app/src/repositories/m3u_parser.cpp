@@ -1,6 +1,6 @@
 #include "repositories/m3u_parser.h"
 
-#include "models/field_map.h"
+#include "models/packed_texts.h"
 
 #include <QSet>
 
@@ -19,6 +19,10 @@ struct Text<char> {
     static size_t find(View hay, std::string_view needle, size_t from) { return hay.find(needle, from); }
     static size_t findChar(View hay, char c, size_t from) { return hay.find(c, from); }
     static QString str(View v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
+    static void pack(PackedTexts& texts, QString& target, View v, char16_t drop = 0) {
+        texts.addUtf8(target, QByteArrayView(v.data(), static_cast<qsizetype>(v.size())), drop);
+    }
+    static bool readsEmpty(View v) { return PackedTexts::decodesToEmpty(QByteArrayView(v.data(), static_cast<qsizetype>(v.size()))); }
 };
 
 template <>
@@ -45,6 +49,10 @@ struct Text<char16_t> {
     static QString str(View v) {
         return QString(reinterpret_cast<const QChar*>(v.data()), static_cast<qsizetype>(v.size()));
     }
+    static void pack(PackedTexts& texts, QString& target, View v, char16_t drop = 0) {
+        texts.addUtf16(target, QStringView(v.data(), static_cast<qsizetype>(v.size())), drop);
+    }
+    static bool readsEmpty(View v) { return v.empty(); }
 };
 
 template <typename View>
@@ -248,89 +256,106 @@ private:
         return group.empty() ? kUncategorized : T::str(group);
     }
 
+    // The category id of `group` for one kind. Neighbouring entries mostly share a group, so
+    // the last one is remembered and its text not made again.
+    struct LastGroup {
+        View group;
+        QString id;
+        bool known = false;
+    };
+    template <typename Make>
+    const QString& categoryOf(LastGroup& last, View group, Make make) {
+        if (!last.known || group != last.group) {
+            last.id = make(category(group));
+            last.group = group;
+            last.known = true;
+        }
+        return last.id;
+    }
+
+    // "titled": the name, "Unknown" when it reads as empty.
+    void title(QString& target, View name, char16_t drop = 0) {
+        static const QString kUnknown = QStringLiteral("Unknown");
+        if (T::readsEmpty(name)) target = kUnknown;
+        else T::pack(texts_, target, name, drop);
+    }
+
+    // Records start with their factories' defaults; only the fields an entry sets are filled.
     void movie(int n, View name, View group, View attributes, View address) {
-        const QString id = QString::number(n);
-        const QString categoryId = movieCats_.add(category(group));
-        auto record = ContentModel::fromMap({
-            {"id", id},
-            {"category_id", categoryId},
-            {"title", T::str(name)},
-            {"icon", T::str(attribute(attributes, "tvg-logo=\""))},
-            {"m3u_url", T::str(address)},
-            {"liked", has(favMovies_, id)},
-            {"watched", has(watchedMovies_, id)},
-        });
-        if (record) out_.movies.append(std::move(record));
+        auto record = std::make_shared<ContentModel>();
+        record->categoryId = categoryOf(lastMovieGroup_, group, [&](const QString& c) { return movieCats_.add(c); });
+        texts_.addNumber(record->id, n);
+        title(record->title, name);
+        T::pack(texts_, record->icon, attribute(attributes, "tvg-logo=\""));
+        T::pack(texts_, record->m3uUrl, address);
+        texts_.commit();
+        record->liked = has(favMovies_, record->id);
+        record->watched = has(watchedMovies_, record->id);
+        out_.movies.append(std::move(record));
     }
 
     void channel(int n, View name, View group, View attributes, View address) {
-        const QString id = QString::number(n);
-        const QString categoryId = channelCats_.add(categoryBeforeComma(category(group)));
-        auto record = ChannelModel::fromMap({
-            {"stream_id", id},
-            {"name", T::str(name)},
-            {"stream_icon", T::str(attribute(attributes, "tvg-logo=\""))},
-            {"category_id", categoryId},
-            {"m3u_url", T::str(address)},
-            {"liked", has(favChannels_, id)},
-            {"watched", has(watchedChannels_, id)},
-        });
-        if (record) out_.channels.append(std::move(record));
+        auto record = std::make_shared<ChannelModel>();
+        record->categoryId = categoryOf(lastChannelGroup_, group,
+                                        [&](const QString& c) { return channelCats_.add(categoryBeforeComma(c)); });
+        texts_.addNumber(record->id, n);
+        // "Unknown" is chosen before the "=" go, so a name of only "=" ends up empty.
+        title(record->title, name, u'=');
+        T::pack(texts_, record->icon, attribute(attributes, "tvg-logo=\""));
+        T::pack(texts_, record->m3uUrl, address);
+        texts_.commit();
+        record->liked = has(favChannels_, record->id);
+        record->watched = has(watchedChannels_, record->id);
+        out_.channels.append(std::move(record));
     }
 
     void episode(int n, View name, View group, View attributes, View address) {
         const size_t mark = seasonMark(name);
         if (mark == View::npos) return;
-        const QString id = QString::number(n);
         const View titleView = name.substr(0, mark);
         const int seasonValue = (name[mark + 1] - '0') * 10 + (name[mark + 2] - '0');
-        const QString seasonNumber = QString::number(seasonValue);
+
+        auto episodRecord = std::make_shared<EpisodModel>();
+        texts_.addNumber(episodRecord->id, n);
+        title(episodRecord->title, name);
+        T::pack(texts_, episodRecord->icon, attribute(attributes, "tvg-logo=\""));
+        texts_.addNumber(episodRecord->season, seasonValue);
+        T::pack(texts_, episodRecord->m3uUrl, address);
+        texts_.commit();
+        const QString categoryId =
+            categoryOf(lastSeriesGroup_, group, [&](const QString& c) { return seriesCats_.add(categoryBeforeComma(c)); });
 
         // The same title as the previous episode is the same series; only a new title needs
-        // its id worked out.
+        // its id worked out. Consecutive episodes of one series form one series record; the
+        // same series further down the list (after another one) starts a record of its own.
         const bool sameTitle = !out_.series.isEmpty() && titleView == lastSeriesTitle_;
-        QString seriesId;
-        if (sameTitle) {
-            seriesId = out_.series.constLast()->id;
-        } else {
-            seriesId = T::str(titleView);
+        if (!sameTitle) {
+            QString seriesId = T::str(titleView);
             seriesId.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
-        }
-        const auto episodMark = [&](const QSet<QString>& set) {
-            return !set.isEmpty() && set.contains(seriesId + QLatin1Char('-') + id);
-        };
-
-        auto episodRecord = EpisodModel::fromMap({
-            {"id", id},
-            {"series_id", seriesId},
-            {"title", T::str(name)},
-            {"movie_image", T::str(attribute(attributes, "tvg-logo=\""))},
-            {"season", seasonNumber},
-            {"m3u_url", T::str(address)},
-            {"liked", episodMark(favEpisods_)},
-            {"watched", episodMark(watchedEpisods_)},
-        });
-        if (!episodRecord) return;
-        const QString categoryId = seriesCats_.add(categoryBeforeComma(category(group)));
-
-        // Consecutive episodes of one series form one series record; the same series further
-        // down the list (after another one) starts a record of its own.
-        if (out_.series.isEmpty() || out_.series.constLast()->id != seriesId) {
-            auto seriesRecord = ContentModel::fromMap({
-                {"id", seriesId},
-                {"category_id", categoryId},
-                {"title", T::str(titleView)},
-                {"liked", has(favSeries_, seriesId)},
-                {"watched", has(watchedSeries_, seriesId)},
-            });
-            if (!seriesRecord) return;
-            out_.series.append(std::move(seriesRecord));
+            if (out_.series.isEmpty() || out_.series.constLast()->id != seriesId) {
+                auto seriesRecord = std::make_shared<ContentModel>();
+                seriesRecord->categoryId = categoryId;
+                texts_.addText(seriesRecord->id, std::move(seriesId));
+                title(seriesRecord->title, titleView);
+                texts_.commit();
+                seriesRecord->liked = has(favSeries_, seriesRecord->id);
+                seriesRecord->watched = has(watchedSeries_, seriesRecord->id);
+                out_.series.append(std::move(seriesRecord));
+            }
         }
         lastSeriesTitle_ = titleView;
         ContentModel& current = *out_.series.last();
-        if (current.seasons.isEmpty() || current.seasons.constLast()->seasonNumber != seasonNumber) {
-            auto season = SeasonModel::fromMap({{"name", QStringLiteral("Season ") + seasonNumber}, {"season_number", seasonNumber}});
-            if (season) current.seasons.append(std::move(season));
+        episodRecord->seriesId = current.id;
+        const auto episodMark = [&](const QSet<QString>& set) {
+            return !set.isEmpty() && set.contains(current.id + QLatin1Char('-') + episodRecord->id);
+        };
+        episodRecord->liked = episodMark(favEpisods_);
+        episodRecord->watched = episodMark(watchedEpisods_);
+        if (current.seasons.isEmpty() || current.seasons.constLast()->seasonNumber != episodRecord->season) {
+            auto season = std::make_shared<SeasonModel>();
+            season->title = QStringLiteral("Season ") + episodRecord->season;
+            season->seasonNumber = episodRecord->season;
+            current.seasons.append(std::move(season));
         }
         current.episods.append(std::move(episodRecord));
     }
@@ -352,6 +377,8 @@ private:
     M3uParser::Result& out_;
     View lastSeriesTitle_;
     CategoryIndex movieCats_, seriesCats_, channelCats_;
+    LastGroup lastMovieGroup_, lastChannelGroup_, lastSeriesGroup_;
+    PackedTexts texts_;
 };
 
 }  // namespace

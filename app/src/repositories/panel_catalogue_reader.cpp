@@ -292,14 +292,14 @@ std::optional<QList<ContentModelPtr>> PanelCatalogueReader::contents(const QByte
         else record->id = kNull;
         if (f[kCategory].present())
             record->categoryId = f[kCategory].isText() ? intern(f[kCategory].text) : intern(f[kCategory].asText());
-        // "as text" is empty only for an empty text.
-        if (!f[kName].present() || (f[kName].isText() && f[kName].text.empty())) record->title = kUnknown;
+        // "as text" is empty only for a text that reads as empty.
+        if (!f[kName].present() || (f[kName].isText() && PackedTexts::decodesToEmpty(bytes(f[kName].text)))) record->title = kUnknown;
         else packAsText(texts, record->title, f[kName]);
         if (f[kIcon].present()) texts.addUtf8(record->icon, bytes(f[kIcon].text));
         record->rating = !f[kRating].present() ? kZero : f[kRating].isText() ? intern(f[kRating].text) : intern(f[kRating].asText());
         // "rating_5based" is carried as text and not kept: every value passes.
         record->extension = f[kExtension].present() ? intern(f[kExtension].text) : kMp4;
-        if (!f[kAdded].present() || (f[kAdded].isText() && f[kAdded].text.empty())) record->added = kZero;
+        if (!f[kAdded].present() || (f[kAdded].isText() && PackedTexts::decodesToEmpty(bytes(f[kAdded].text)))) record->added = kZero;
         else packAsText(texts, record->added, f[kAdded]);
         if (f[kTrailer].present()) texts.addUtf8(record->trailer, bytes(f[kTrailer].text));
         if (f[kTmdb].present()) packAsText(texts, record->tmdb, f[kTmdb]);
@@ -338,7 +338,7 @@ std::optional<QList<ChannelModelPtr>> PanelCatalogueReader::channels(const QByte
         if (f[kId].present()) packAsText(texts, channel->id, f[kId]);
         else channel->id = kNull;
         // "Unknown" is chosen before the "=" go, so a name of only "=" ends up empty.
-        if (!f[kName].present() || (f[kName].isText() && f[kName].text.empty())) channel->title = kUnknown;
+        if (!f[kName].present() || (f[kName].isText() && PackedTexts::decodesToEmpty(bytes(f[kName].text)))) channel->title = kUnknown;
         else packAsText(texts, channel->title, f[kName], u'=');
         if (f[kIcon].present()) texts.addUtf8(channel->icon, bytes(f[kIcon].text));
         if (f[kExtension].present()) packShared(texts, intern, channel->containerExtension, f[kExtension]);
