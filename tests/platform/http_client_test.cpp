@@ -46,6 +46,29 @@ TEST_F(HttpClientTest, OnlyTwoHundredsCountAsSuccess) {
     }
 }
 
+TEST_F(HttpClientTest, BodiesArriveWholeWhateverTheirSizeAndFraming) {
+    // Bytes that differ along the whole body, so a piece lost, doubled or reordered shows.
+    QByteArray big(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i) big[i] = char((i * 131 + i / 4099) & 0xff);
+    struct Case {
+        const char* path;
+        QByteArray body;
+        bool chunked;
+    };
+    const Case cases[] = {
+        {"/big", big, false}, {"/big-chunked", big, true}, {"/empty", QByteArray(), false}, {"/small", "{}", true}};
+    HttpClient client(10s);
+    for (const Case& c : cases) {
+        LoopbackServer::Reply reply{200, c.body};
+        reply.chunked = c.chunked;
+        server.route("GET", c.path, reply);
+        const HttpResponse r = qvtest::await(client.get(server.url(QString::fromLatin1(c.path))), 20000);
+        EXPECT_TRUE(r.ok) << c.path;
+        EXPECT_EQ(r.body.size(), c.body.size()) << c.path;
+        EXPECT_TRUE(r.body == c.body) << c.path;
+    }
+}
+
 TEST_F(HttpClientTest, SilentServerEndsInTimeOutAndCutBodyFails) {
     LoopbackServer::Reply hang;
     hang.mode = LoopbackServer::Reply::Mode::hang;

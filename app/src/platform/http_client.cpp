@@ -53,7 +53,13 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* raw, bool keepBody) 
                 // catalogue could need because a server said so.
                 if (known && declared > 0) body->reserve(qsizetype(std::min<qint64>(declared, kMaxReservedBody)));
             }
-            body->append(raw->read(raw->bytesAvailable()));
+            const qint64 available = raw->bytesAvailable();
+            if (available <= 0) return;
+            const qsizetype had = body->size();
+            // Straight into the body; past a reserved size, resize grows the block in steps.
+            body->resize(had + qsizetype(available));
+            const qint64 got = raw->read(body->data() + had, available);
+            body->resize(had + qsizetype(std::max<qint64>(got, 0)));
         });
     }
     co_await qCoro(raw).waitForFinished();
