@@ -97,14 +97,10 @@ Loaded load(ContentRepository& repo) {
     return l;
 }
 
-}  // namespace
-
-// The child: one due load into a fresh store, then one load from the stored copies; prints
-// its peak resident memory.
-int oneStart(const QString& base) {
-    QTemporaryDir dir;
-    if (!dir.isValid()) return 1;
-    globals().localDataPath = dir.path();
+// A store in `folder` and the bench account at the stand-in `base`, as the player has them
+// after signing in.
+StorageRepository* openStore(const QString& folder, const QString& base) {
+    globals().localDataPath = folder;
     globals().apiBaseUrl = PanelAddress::apiBaseUrl(base, QStringLiteral("bench"), QStringLiteral("bench"));
     auto* storage = new StorageRepository;
     getIt().replaceInstance<StorageRepository>(storage, true);
@@ -112,6 +108,15 @@ int oneStart(const QString& base) {
         co_await s->initCoreStorage();
         co_return true;
     }(storage));
+    return storage;
+}
+
+// The child: one due load into a fresh store, then one load from the stored copies; prints
+// its peak resident memory.
+int oneStart(const QString& base) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) return 1;
+    StorageRepository* storage = openStore(dir.path(), base);
     if (!await(storage->initDataStroage(QStringLiteral("start")))) return 1;
     auto* repo = new ContentRepository;
     for (int load = 0; load < 2; ++load) {
@@ -124,6 +129,8 @@ int oneStart(const QString& base) {
     getIt().reset();
     return 0;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qvbench::applyAppHeapSettings();
@@ -161,14 +168,7 @@ int main(int argc, char** argv) {
         jsonBytes += double(size.get_int64().value_unsafe());
     const double jsonMb = jsonBytes / (1024.0 * 1024.0);
 
-    globals().localDataPath = dir.path();
-    globals().apiBaseUrl = PanelAddress::apiBaseUrl(base, QStringLiteral("bench"), QStringLiteral("bench"));
-    auto* storage = new StorageRepository;
-    getIt().replaceInstance<StorageRepository>(storage, true);
-    await([](StorageRepository* s) -> QCoro::Task<bool> {
-        co_await s->initCoreStorage();
-        co_return true;
-    }(storage));
+    StorageRepository* storage = openStore(dir.path(), base);
     auto* repo = new ContentRepository;
 
     constexpr int kFetchRuns = 5;
