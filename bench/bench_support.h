@@ -22,6 +22,8 @@ inline void figure(const char* name, double value, const char* unit) {
     std::fflush(stdout);
 }
 
+// A memory figure of /proc/self/status ("VmHWM", "RssFile", ...) in MiB; -1 when absent.
+double statusMb(const char* field);
 // Peak resident memory of this process so far, in MiB.
 double peakMemoryMb();
 // Current resident memory, in MiB.

@@ -31,6 +31,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <optional>
@@ -62,15 +63,8 @@ struct Loaded {
     }
 };
 
-// The six requests of one load, in the content state holder's order.
 // Resident memory of mapped files (the libraries), in MiB.
-double fileMemoryMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("RssFile:")) return line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+double fileMemoryMb() { return std::max(0.0, qvbench::statusMb("RssFile")); }
 
 // QV_BENCH_TRACE=1 prints the resident memory after each step on standard error.
 void trace(const char* step) {
@@ -82,6 +76,7 @@ void trace(const char* step) {
                  double(heap.uordblks + heap.hblkhd) / 1048576.0, double(heap.arena + heap.hblkhd) / 1048576.0);
 }
 
+// The six requests of one load, in the content state holder's order.
 Loaded load(ContentRepository& repo) {
     Loaded l;
     trace("start");

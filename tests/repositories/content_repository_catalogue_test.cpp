@@ -322,6 +322,17 @@ TEST_F(ContentRepositoryTest, FavouritesWatchedAndResumePositionsComeFromThePlay
               (std::vector<bool>{false, true, false}));
 }
 
+TEST_F(ContentRepositoryTest, ACatalogueTheCallerDropsIsFreedAtOnce) {
+    // Whoever drops a catalogue last pays for freeing it, and the memory must not linger
+    // with a second owner until the event loop gets round to it.
+    panel.set("get_live_streams", R"([{"stream_id": 1}, {"stream_id": 2}])");
+    auto channels = qvtest::await(repo->getChannels());
+    ASSERT_FALSE(channels.isEmpty());
+    const std::weak_ptr<ChannelModel> first = channels.first();
+    channels.clear();
+    EXPECT_TRUE(first.expired());
+}
+
 TEST_F(ContentRepositoryTest, TruncatedRepliesFailAndAreNotStored) {
     const QByteArray movies = corpus("movies.json");
     FakePanel::Reply cut{200, movies};

@@ -89,6 +89,11 @@ const FieldValue* present(const std::optional<FieldValue>& v) { return v && !v->
 
 QByteArrayView bytes(std::string_view text) { return QByteArrayView(text.data(), qsizetype(text.size())); }
 
+// Absent, or a text that reads as empty: where the rules put "Unknown" or "0" instead.
+bool absentOrEmpty(const Field& field) {
+    return !field.present() || (field.isText() && PackedTexts::decodesToEmpty(bytes(field.text)));
+}
+
 // A present field "as text", into the record's packed texts.
 void packAsText(PackedTexts& texts, QString& target, const Field& field, char16_t drop = 0) {
     if (field.isText()) {
@@ -293,13 +298,13 @@ std::optional<QList<ContentModelPtr>> PanelCatalogueReader::contents(const QByte
         if (f[kCategory].present())
             record->categoryId = f[kCategory].isText() ? intern(f[kCategory].text) : intern(f[kCategory].asText());
         // "as text" is empty only for a text that reads as empty.
-        if (!f[kName].present() || (f[kName].isText() && PackedTexts::decodesToEmpty(bytes(f[kName].text)))) record->title = kUnknown;
+        if (absentOrEmpty(f[kName])) record->title = kUnknown;
         else packAsText(texts, record->title, f[kName]);
         if (f[kIcon].present()) texts.addUtf8(record->icon, bytes(f[kIcon].text));
         record->rating = !f[kRating].present() ? kZero : f[kRating].isText() ? intern(f[kRating].text) : intern(f[kRating].asText());
         // "rating_5based" is carried as text and not kept: every value passes.
         record->extension = f[kExtension].present() ? intern(f[kExtension].text) : kMp4;
-        if (!f[kAdded].present() || (f[kAdded].isText() && PackedTexts::decodesToEmpty(bytes(f[kAdded].text)))) record->added = kZero;
+        if (absentOrEmpty(f[kAdded])) record->added = kZero;
         else packAsText(texts, record->added, f[kAdded]);
         if (f[kTrailer].present()) texts.addUtf8(record->trailer, bytes(f[kTrailer].text));
         if (f[kTmdb].present()) packAsText(texts, record->tmdb, f[kTmdb]);
@@ -338,7 +343,7 @@ std::optional<QList<ChannelModelPtr>> PanelCatalogueReader::channels(const QByte
         if (f[kId].present()) packAsText(texts, channel->id, f[kId]);
         else channel->id = kNull;
         // "Unknown" is chosen before the "=" go, so a name of only "=" ends up empty.
-        if (!f[kName].present() || (f[kName].isText() && PackedTexts::decodesToEmpty(bytes(f[kName].text)))) channel->title = kUnknown;
+        if (absentOrEmpty(f[kName])) channel->title = kUnknown;
         else packAsText(texts, channel->title, f[kName], u'=');
         if (f[kIcon].present()) texts.addUtf8(channel->icon, bytes(f[kIcon].text));
         if (f[kExtension].present()) packShared(texts, intern, channel->containerExtension, f[kExtension]);
