@@ -1,7 +1,7 @@
 // The application's entry point, called by the engine once its view exists.
 #include "quorvia_app.h"
 
-#include "platform/app_exit.h"
+#include "platform/runtime/app_exit.h"
 #include "shared/config/app_startup.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "bench_support.h"
 
-#include "platform/memory_tuning.h"
+#include "platform/runtime/memory_tuning.h"
 
 #include <QFile>
 

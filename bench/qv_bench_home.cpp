@@ -8,7 +8,7 @@
 // stored catalogues, home screen).
 #include "bench_support.h"
 
-#include "platform/service_locator.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
 

@@ -11,7 +11,7 @@
 #include "bench_support.h"
 
 #include "blocs/content/content_bloc.h"
-#include "platform/service_locator.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/content_repository.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/panel_address.h"

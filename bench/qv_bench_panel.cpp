@@ -14,8 +14,8 @@
 
 #include "bench_support.h"
 
-#include "platform/http_client.h"
-#include "platform/service_locator.h"
+#include "platform/net/http_client.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/content_repository.h"
 #include "repositories/panel_address.h"
 #include "repositories/storage_repository.h"

@@ -2,7 +2,7 @@
 // and the memory a compaction needs on top of the open box.
 #include "bench_support.h"
 
-#include "platform/box.h"
+#include "platform/store/box.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -17,9 +17,9 @@
 //   that span, as ours exists before open().
 #include "bench_support.h"
 
-#include "platform/mpv_media_player.h"
-#include "platform/mpv_video_surface.h"
-#include "platform/video_view.h"
+#include "platform/media/mpv_media_player.h"
+#include "platform/media/mpv_video_surface.h"
+#include "platform/media/video_view.h"
 
 #include <QApplication>
 #include <QDir>

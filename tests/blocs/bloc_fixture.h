@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/enums.h"
-#include "platform/service_locator.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/content_repository.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/panel_address.h"

@@ -2,7 +2,7 @@
 
 #include "blocs/content/content_bloc.h"
 #include "blocs/episods/episods_bloc.h"
-#include "platform/bloc_provider.h"
+#include "platform/runtime/bloc_provider.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 // The real program against the stand-in services: a first start with an empty store, then a
 // start after the maker's API moved to another address. Afterwards the store's files are read
 // back with the store's own classes.
-#include "platform/box.h"
-#include "platform/box_frame_reader.h"
+#include "platform/store/box.h"
+#include "platform/store/box_frame_reader.h"
 #include "support/standin_process.h"
 #include "support/test_support.h"
 

@@ -1,12 +1,12 @@
 // The application's platform wrappers reaching the native plugins over their channels, with
 // the engine and plugins running in this process; and the same wrappers without an engine.
 #include "host_test_support.h"
-#include "platform/plugin_channel.h"
-#include "platform/screen_info.h"
-#include "platform/url_launcher.h"
-#include "platform/window_close_interception.h"
-#include "platform/window_frame.h"
-#include "platform/window_management.h"
+#include "platform/host/plugin_channel.h"
+#include "platform/host/screen_info.h"
+#include "platform/host/url_launcher.h"
+#include "platform/host/window_close_interception.h"
+#include "platform/host/window_frame.h"
+#include "platform/host/window_management.h"
 #include "qv_native_plugins.h"
 #include "support/test_support.h"
 

@@ -1,8 +1,8 @@
 #include "repositories/app_updater.h"
 
 #include "maker_standin.h"
-#include "platform/installer_check.h"
-#include "platform/installer_runner.h"
+#include "platform/runtime/installer_check.h"
+#include "platform/runtime/installer_runner.h"
 #include "shared/config/app_constants.h"
 #include "shared/config/app_env.h"
 #include "shared/config/app_globals.h"

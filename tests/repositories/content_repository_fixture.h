@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/service_locator.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/content_repository.h"
 #include "repositories/panel_address.h"
 #include "repositories/storage_repository.h"

@@ -4,7 +4,7 @@
 #include "content_repository_fixture.h"
 
 #include "models/json_object.h"
-#include "platform/http_client.h"
+#include "platform/net/http_client.h"
 #include "shared/config/app_env.h"
 #include "support/scoped_time_zone.h"
 #include "support/standin_process.h"

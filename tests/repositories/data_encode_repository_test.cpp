@@ -2,7 +2,7 @@
 
 #include "maker_standin.h"
 #include "maker_vectors.h"
-#include "platform/service_locator.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"

@@ -1,7 +1,7 @@
 #include "shared/config/maker_api_settings.h"
 
 #include "maker_standin.h"
-#include "platform/env_reader.h"
+#include "platform/runtime/env_reader.h"
 #include "shared/config/app_globals.h"
 #include "support/test_support.h"
 

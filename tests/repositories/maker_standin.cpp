@@ -1,6 +1,6 @@
 #include "maker_standin.h"
 
-#include "platform/env_reader.h"
+#include "platform/runtime/env_reader.h"
 #include "support/test_support.h"
 
 #include <QJsonDocument>

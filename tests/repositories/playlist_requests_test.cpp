@@ -2,8 +2,8 @@
 
 #include "blocs/playlist/play_list_bloc.h"
 #include "maker_standin.h"
-#include "platform/bloc_provider.h"
-#include "platform/service_locator.h"
+#include "platform/runtime/bloc_provider.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"

@@ -1,6 +1,6 @@
 #include "repositories/storage_repository.h"
 
-#include "platform/app_exit.h"
+#include "platform/runtime/app_exit.h"
 #include "shared/config/app_globals.h"
 #include "support/message_capture.h"
 #include "support/test_support.h"

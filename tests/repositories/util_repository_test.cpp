@@ -1,9 +1,9 @@
 #include "repositories/util_repository.h"
 
-#include "platform/navigator.h"
-#include "platform/page_route.h"
-#include "platform/service_locator.h"
-#include "platform/toast_overlay.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/page_route.h"
+#include "platform/runtime/service_locator.h"
+#include "platform/ui/toast_overlay.h"
 #include "repositories/storage_repository.h"
 #include "shared/widgets/lock_input_widget.h"
 #include "shared/widgets/normal_btn.h"

@@ -1,8 +1,8 @@
 #include "shared/config/app_startup.h"
 
-#include "platform/engine_view.h"
-#include "platform/service_locator.h"
-#include "platform/window_frame.h"
+#include "platform/host/engine_view.h"
+#include "platform/runtime/service_locator.h"
+#include "platform/host/window_frame.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_config.h"
 #include "shared/config/app_globals.h"

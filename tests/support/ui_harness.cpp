@@ -1,7 +1,7 @@
 #include "support/ui_harness.h"
 
-#include "platform/navigator.h"
-#include "platform/service_locator.h"
+#include "platform/ui/navigator.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"

@@ -1,9 +1,9 @@
 #include "repositories/app_updater.h"
 
-#include "platform/app_exit.h"
-#include "platform/http_client.h"
-#include "platform/installer_check.h"
-#include "platform/installer_runner.h"
+#include "platform/runtime/app_exit.h"
+#include "platform/net/http_client.h"
+#include "platform/runtime/installer_check.h"
+#include "platform/runtime/installer_runner.h"
 #include "shared/config/app_constants.h"
 #include "shared/config/app_env.h"
 #include "shared/config/app_globals.h"

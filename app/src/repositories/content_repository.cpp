@@ -2,8 +2,8 @@
 
 #include "models/field_map.h"
 #include "models/json_object.h"
-#include "platform/http_client.h"
-#include "platform/service_locator.h"
+#include "platform/net/http_client.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/panel_catalogue_reader.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_env.h"

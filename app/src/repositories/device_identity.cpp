@@ -1,6 +1,6 @@
 #include "repositories/device_identity.h"
 
-#include "platform/mac_address_source.h"
+#include "platform/runtime/mac_address_source.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
 

@@ -1,8 +1,8 @@
 #include "repositories/player_repository.h"
 
 #include "models/program_model.h"
-#include "platform/page_handle.h"
-#include "platform/service_locator.h"
+#include "platform/ui/page_handle.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_globals.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/enums.h"
-#include "platform/media_player.h"
+#include "platform/media/media_player.h"
 
 #include <QColor>
 #include <QCoroTask>

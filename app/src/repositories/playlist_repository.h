@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/play_list_model.h"
-#include "platform/http_client.h"
+#include "platform/net/http_client.h"
 #include "shared/utils/json_document.h"
 
 #include <QCoroTask>

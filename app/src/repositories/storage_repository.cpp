@@ -1,8 +1,8 @@
 #include "repositories/storage_repository.h"
 
-#include "platform/app_exit.h"
-#include "platform/box.h"
-#include "platform/box_store.h"
+#include "platform/runtime/app_exit.h"
+#include "platform/store/box.h"
+#include "platform/store/box_store.h"
 #include "shared/config/app_globals.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/page_handle.h"
+#include "platform/ui/page_handle.h"
 #include "shared/theme/app_fonts.h"
 #include "shared/utils/time_format.h"
 

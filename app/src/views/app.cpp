@@ -1,6 +1,6 @@
 #include "views/app.h"
 
-#include "platform/navigator.h"
+#include "platform/ui/navigator.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "views/contents_screen.h"
 
-#include "platform/focus_request.h"
-#include "platform/service_locator.h"
+#include "platform/ui/focus_request.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
 #include "views/home_content_screens.h"

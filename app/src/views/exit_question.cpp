@@ -1,9 +1,9 @@
 #include "views/exit_question.h"
 
-#include "platform/app_exit.h"
-#include "platform/key_listener.h"
-#include "platform/page_route.h"
-#include "platform/service_locator.h"
+#include "platform/runtime/app_exit.h"
+#include "platform/ui/key_listener.h"
+#include "platform/ui/page_route.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/enums.h"
-#include "platform/page_handle.h"
+#include "platform/ui/page_handle.h"
 #include "shared/extensions/after_layout_mixin.h"
 #include "views/home_callbacks.h"
 #include "views/home_content_screens.h"

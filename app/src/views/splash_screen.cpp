@@ -1,7 +1,7 @@
 #include "views/splash_screen.h"
 
-#include "platform/service_locator.h"
-#include "platform/window_close_interception.h"
+#include "platform/runtime/service_locator.h"
+#include "platform/host/window_close_interception.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"

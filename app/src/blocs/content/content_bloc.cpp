@@ -1,6 +1,6 @@
 #include "blocs/content/content_bloc.h"
 
-#include "platform/service_locator.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"

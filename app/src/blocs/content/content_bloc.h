@@ -2,7 +2,7 @@
 
 #include "blocs/content/content_event.h"
 #include "blocs/content/content_state.h"
-#include "platform/bloc.h"
+#include "platform/runtime/bloc.h"
 
 #include <QCoroTask>
 #include <QStringList>

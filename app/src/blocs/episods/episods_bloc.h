@@ -2,7 +2,7 @@
 
 #include "blocs/episods/episods_event.h"
 #include "blocs/episods/episods_state.h"
-#include "platform/bloc.h"
+#include "platform/runtime/bloc.h"
 
 #include <QCoroTask>
 

@@ -1,6 +1,6 @@
 #include "blocs/localization/localization_bloc.h"
 
-#include "platform/service_locator.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/storage_repository.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/utils/qt_translations.h"

@@ -2,7 +2,7 @@
 
 #include "blocs/localization/localization_event.h"
 #include "blocs/localization/localization_state.h"
-#include "platform/bloc.h"
+#include "platform/runtime/bloc.h"
 
 #include <QLocale>
 

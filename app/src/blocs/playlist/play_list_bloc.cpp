@@ -1,6 +1,6 @@
 #include "blocs/playlist/play_list_bloc.h"
 
-#include "platform/service_locator.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/playlist_repository.h"
 
 PlayListBloc::PlayListBloc(PlaylistRepository* repository)

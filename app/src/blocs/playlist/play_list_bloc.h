@@ -2,7 +2,7 @@
 
 #include "blocs/playlist/play_list_event.h"
 #include "blocs/playlist/play_list_state.h"
-#include "platform/bloc.h"
+#include "platform/runtime/bloc.h"
 
 class PlaylistRepository;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "blocs/theme/theme_state.h"
-#include "platform/bloc.h"
+#include "platform/runtime/bloc.h"
 
 // Provided to the screens beside the other state holders; it handles no events.
 class ThemeBloc : public Bloc<ThemeState> {

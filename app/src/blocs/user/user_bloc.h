@@ -2,7 +2,7 @@
 
 #include "blocs/user/user_event.h"
 #include "blocs/user/user_state.h"
-#include "platform/bloc.h"
+#include "platform/runtime/bloc.h"
 
 #include <chrono>
 

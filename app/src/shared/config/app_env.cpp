@@ -1,6 +1,6 @@
 #include "shared/config/app_env.h"
 
-#include "platform/env_reader.h"
+#include "platform/runtime/env_reader.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "blocs/playlist/play_list_bloc.h"
 #include "blocs/theme/theme_bloc.h"
 #include "blocs/user/user_bloc.h"
-#include "platform/service_locator.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/content_repository.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/player_repository.h"

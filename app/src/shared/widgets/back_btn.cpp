@@ -1,6 +1,6 @@
 #include "shared/widgets/back_btn.h"
 
-#include "platform/asset_image.h"
+#include "platform/ui/asset_image.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "shared/widgets/category_item.h"
 
-#include "platform/service_locator.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"

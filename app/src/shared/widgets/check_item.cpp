@@ -1,6 +1,6 @@
 #include "shared/widgets/check_item.h"
 
-#include "platform/asset_picture.h"
+#include "platform/ui/asset_picture.h"
 #include "shared/theme/app_fonts.h"
 #include "shared/widgets/styled_label.h"
 

@@ -1,7 +1,7 @@
 #include "shared/widgets/content_default_image.h"
 
-#include "platform/asset_image.h"
-#include "platform/image_fit.h"
+#include "platform/ui/asset_image.h"
+#include "platform/ui/image_fit.h"
 
 #include <QPainter>
 

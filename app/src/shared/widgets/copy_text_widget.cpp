@@ -1,7 +1,7 @@
 #include "shared/widgets/copy_text_widget.h"
 
-#include "platform/asset_image.h"
-#include "platform/service_locator.h"
+#include "platform/ui/asset_image.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/util_repository.h"
 #include "shared/widgets/styled_label.h"
 

@@ -1,6 +1,6 @@
 #include "shared/widgets/default_image_widget.h"
 
-#include "platform/asset_image.h"
+#include "platform/ui/asset_image.h"
 
 #include <QPainter>
 

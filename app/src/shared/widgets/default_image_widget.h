@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/image_fit.h"
+#include "platform/ui/image_fit.h"
 
 #include <QColor>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "shared/widgets/icon_btn.h"
 
-#include "platform/asset_picture.h"
+#include "platform/ui/asset_picture.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/styled_label.h"
 

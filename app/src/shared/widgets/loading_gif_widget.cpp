@@ -1,6 +1,6 @@
 #include "shared/widgets/loading_gif_widget.h"
 
-#include "platform/asset_picture.h"
+#include "platform/ui/asset_picture.h"
 #include "shared/widgets/fading_circle_spinner.h"
 
 #include <QVBoxLayout>

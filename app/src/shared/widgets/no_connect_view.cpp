@@ -1,8 +1,8 @@
 #include "shared/widgets/no_connect_view.h"
 
-#include "platform/app_exit.h"
-#include "platform/asset_picture.h"
-#include "platform/page_handle.h"
+#include "platform/runtime/app_exit.h"
+#include "platform/ui/asset_picture.h"
+#include "platform/ui/page_handle.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"
 #include "shared/widgets/normal_btn.h"

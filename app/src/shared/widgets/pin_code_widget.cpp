@@ -1,8 +1,8 @@
 #include "shared/widgets/pin_code_widget.h"
 
-#include "platform/focus_request.h"
-#include "platform/page_handle.h"
-#include "platform/service_locator.h"
+#include "platform/ui/focus_request.h"
+#include "platform/ui/page_handle.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/widgets/lock_input_widget.h"

@@ -1,6 +1,6 @@
 #include "shared/widgets/search_view.h"
 
-#include "platform/asset_image.h"
+#include "platform/ui/asset_image.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"
 

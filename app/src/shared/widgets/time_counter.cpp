@@ -1,6 +1,6 @@
 #include "shared/widgets/time_counter.h"
 
-#include "platform/service_locator.h"
+#include "platform/runtime/service_locator.h"
 #include "repositories/util_repository.h"
 #include "shared/widgets/styled_label.h"
 

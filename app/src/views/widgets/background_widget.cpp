@@ -1,8 +1,8 @@
 #include "views/widgets/background_widget.h"
 
-#include "platform/asset_image.h"
-#include "platform/image_fit.h"
-#include "platform/image_loader.h"
+#include "platform/ui/asset_image.h"
+#include "platform/ui/image_fit.h"
+#include "platform/net/image_loader.h"
 #include "repositories/util_repository.h"
 #include "views/widgets/title_bar_area.h"
 

@@ -1,6 +1,6 @@
 #include "views/widgets/home_menu_btn.h"
 
-#include "platform/asset_image.h"
+#include "platform/ui/asset_image.h"
 #include "shared/theme/app_fonts.h"
 #include "shared/widgets/styled_label.h"
 

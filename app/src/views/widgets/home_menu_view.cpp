@@ -1,6 +1,6 @@
 #include "views/widgets/home_menu_view.h"
 
-#include "platform/asset_picture.h"
+#include "platform/ui/asset_picture.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "views/widgets/home_menu_btn.h"
 

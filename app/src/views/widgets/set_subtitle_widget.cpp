@@ -1,6 +1,6 @@
 #include "views/widgets/set_subtitle_widget.h"
 
-#include "platform/page_handle.h"
+#include "platform/ui/page_handle.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/widgets/check_item.h"
 #include "shared/widgets/normal_btn.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media_player.h"
+#include "platform/media/media_player.h"
 #include "shared/extensions/after_layout_mixin.h"
 
 #include <QList>

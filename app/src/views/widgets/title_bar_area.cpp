@@ -1,6 +1,6 @@
 #include "views/widgets/title_bar_area.h"
 
-#include "platform/asset_picture.h"
+#include "platform/ui/asset_picture.h"
 #include "shared/theme/app_fonts.h"
 #include "shared/widgets/styled_label.h"
 #include "views/widgets/window_buttons.h"

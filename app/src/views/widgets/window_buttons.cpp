@@ -1,6 +1,6 @@
 #include "views/widgets/window_buttons.h"
 
-#include "platform/window_frame.h"
+#include "platform/host/window_frame.h"
 #include "views/widgets/title_bar_button.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "views/widgets/window_drag_area.h"
 
-#include "platform/window_frame.h"
+#include "platform/host/window_frame.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,1 +1,0 @@
-#include "platform/bloc_base.h"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/media/media_player.h"
+
+#include <QStringList>
+
+// A media player for screen tests: it records every call, takes its state from the test and
+// sends the events the test asks for. Operations also move the state the way a real player
+// would at once (open starts playing, volume and seek are taken as given), so a screen that
+// reads back what it set sees it.
+class FakeMediaPlayer : public MediaPlayer {
+    Q_OBJECT
+public:
+    explicit FakeMediaPlayer(QObject* parent = nullptr);
+
+    // One line per call: "open <uri> <name>=<value>...", "play", "pause", "playOrPause",
+    // "seek <microseconds>", "setRate <rate>", "setVolume <volume>", "setSubtitleTrack <id>",
+    // "setAudioTrack <id>", "setPlaylistMode none|loop", "dispose". Calls after dispose are
+    // neither carried out nor recorded.
+    QStringList calls;
+    MediaPlayerState& mutableState() { return state_; }
+
+    // Set the state and send the event, as a player would.
+    void sendCompleted(bool value);
+    void sendBuffering(bool value);
+    void sendPosition(MediaTime value);
+    void sendSubtitleText(const QString& text);
+    void sendVideoSize(int width, int height);
+
+    void open(const Media& media) override;
+    void play() override;
+    void pause() override;
+    void playOrPause() override;
+    void seek(MediaTime position) override;
+    void setRate(double rate) override;
+    void setVolume(double volume) override;
+    void setSubtitleTrack(const MediaTrack& track) override;
+    void setAudioTrack(const MediaTrack& track) override;
+    void setPlaylistMode(PlaylistMode mode) override;
+    void dispose() override;
+    bool isDisposed() const override { return disposed_; }
+    const MediaPlayerState& state() const override { return state_; }
+    VideoSurface* createVideoSurface(QWidget* parent) override;
+
+    double rate() const { return rate_; }
+    PlaylistMode playlistMode() const { return mode_; }
+
+private:
+    MediaPlayerState state_;
+    bool disposed_ = false;
+    double rate_ = 1.0;
+    PlaylistMode mode_ = PlaylistMode::none;
+};

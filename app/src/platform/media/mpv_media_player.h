@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/media/media_player.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+
+struct mpv_handle;
+struct mpv_event;
+class MpvVideoSurface;
+
+// The media player over libmpv's client API.
+//
+// The UI thread is also the thread that renders the picture (MpvVideoSurface), and a render
+// thread must never wait for the mpv core or the core can deadlock on it. So after creation
+// every request goes out asynchronously, one at a time: the next is sent when libmpv has
+// answered the previous one, which keeps them in the order they were made. State arrives as
+// observed properties through the wakeup callback, which is marshalled to the UI thread.
+class MpvMediaPlayer : public MediaPlayer {
+    Q_OBJECT
+public:
+    explicit MpvMediaPlayer(const MediaPlayerConfiguration& configuration = {}, QObject* parent = nullptr);
+    ~MpvMediaPlayer() override;
+
+    // Prepares the process for libmpv: it refuses to start unless numbers are formatted the C
+    // way, and Qt's start changes the C locale.
+    static void initializeFacility();
+
+    // False when libmpv could not be started; such a player behaves like a disposed one.
+    bool isValid() const { return handle_ != nullptr; }
+
+    void open(const Media& media) override;
+    void play() override;
+    void pause() override;
+    void playOrPause() override;
+    void seek(MediaTime position) override;
+    void setRate(double rate) override;
+    void setVolume(double volume) override;
+    void setSubtitleTrack(const MediaTrack& track) override;
+    void setAudioTrack(const MediaTrack& track) override;
+    void setPlaylistMode(PlaylistMode mode) override;
+    void dispose() override;
+    bool isDisposed() const override { return disposed_; }
+    const MediaPlayerState& state() const override { return state_; }
+    VideoSurface* createVideoSurface(QWidget* parent) override;
+
+    // Address schemes a stream may use; anything else (local files, mpv's own protocols) is
+    // refused like an address that does not answer.
+    static bool isAllowedAddress(const QString& uri);
+
+    // For the video surfaces: the picture goes to the newest surface that can draw it; when
+    // that one goes away, the newest remaining one takes it back.
+    mpv_handle* handle() const { return handle_; }
+    void surfaceReady(MpvVideoSurface* surface);
+    // The surface has already freed its render context (it is going, or lost its GL context).
+    void surfaceGone(MpvVideoSurface* surface, bool heldPicture);
+
+private:
+    enum Property : quint64 {
+        pPause = 1, pIdleActive, pEofReached, pPausedForCache, pTimePos, pDuration, pVolume, pWidth,
+        pHeight, pTrackList, pAid, pSid, pVid, pSubText,
+    };
+    struct Request {
+        std::function<int(mpv_handle*, quint64 id)> send;
+        bool load = false;
+        std::function<void()> done;  // after libmpv answered (or refused at once)
+    };
+
+    void enqueue(std::function<int(mpv_handle*, quint64 id)> send, bool load = false, std::function<void()> done = {});
+    void sendNext();
+    void setProperty(const char* name, const QString& value, std::function<void()> done = {});
+    void setFlag(const char* name, bool value);
+    void setDouble(const char* name, double value);
+    void command(const QStringList& args, bool load = false);
+
+    static void onWakeup(void* self);
+    Q_INVOKABLE void drainEvents();
+    void handleEvent(const mpv_event& event);
+    void handleProperty(quint64 id, const void* property);
+    void readTrackList(const void* node);
+    void updateDerived();
+    MediaTrack findTrack(const QList<MediaTrack>& list, const QString& id) const;
+    void destroyHandle();
+    void handOver();
+    void giveToNewest();
+    void afterContextLost();
+
+    MediaPlayerConfiguration configuration_;
+    mpv_handle* handle_ = nullptr;
+    bool disposed_ = false;
+    std::atomic<bool> wakeupPending_{false};
+
+    std::deque<Request> queue_;
+    quint64 nextRequestId_ = 1000;
+    quint64 inFlight_ = 0;
+    bool inFlightIsLoad_ = false;
+    std::function<void()> inFlightDone_;
+    // Loads sent or queued whose reply has not come: until then, end-file and file-loaded
+    // events are about the media before.
+    int loadsInFlight_ = 0;
+
+    // Raw libmpv state behind MediaPlayerState.
+    bool pause_ = false;
+    bool idleActive_ = true;
+    bool eofReached_ = false;
+    bool pausedForCache_ = false;
+    bool loading_ = false;
+    bool awaitingStart_ = false;
+    // The media's values as libmpv last reported them; published unless they are stale.
+    MediaPlayerState raw_;
+    QString aid_ = QStringLiteral("auto");
+    QString sid_ = QStringLiteral("auto");
+    QString vid_;
+    QString firstVideoId_;
+    MediaPlayerState state_;
+
+    // libmpv's video output is "libmpv" only while a surface holds the render context, "null"
+    // otherwise: a media opened before any view exists keeps playing (with "libmpv" and no
+    // context libmpv would stop it) and still reports its picture size.
+    bool usesRenderer_ = false;
+    QList<QPointer<MpvVideoSurface>> surfaces_;
+    QPointer<MpvVideoSurface> holder_;
+    bool handingOver_ = false;
+};
