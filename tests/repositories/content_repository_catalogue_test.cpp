@@ -322,6 +322,22 @@ TEST_F(ContentRepositoryTest, FavouritesWatchedAndResumePositionsComeFromThePlay
               (std::vector<bool>{false, true, false}));
 }
 
+TEST_F(ContentRepositoryTest, MarksOfIdsThatHoldCommasReachTheirItems) {
+    panel.set("get_vod_streams", R"([{"stream_id": "4,2"}, {"stream_id": 4}, {"stream_id": 2}])");
+    storage->saveListData("favorite-movies", {"", "4,2"});
+    storage->saveListData("watched-movies", {"4,2"});
+    storage->saveListData("continue-watch-movies", {"4,2-0.40", "4-0.90", ""});
+    const auto movies = qvtest::await(repo->getContents(ContentsType::movie));
+    ASSERT_EQ(movies.size(), 3);
+    EXPECT_TRUE(movies[0]->liked);
+    EXPECT_TRUE(movies[0]->watched);
+    EXPECT_DOUBLE_EQ(movies[0]->progress, 0.40);
+    EXPECT_FALSE(movies[1]->liked || movies[1]->watched);
+    EXPECT_DOUBLE_EQ(movies[1]->progress, 0.90);
+    EXPECT_FALSE(movies[2]->liked || movies[2]->watched);
+    EXPECT_DOUBLE_EQ(movies[2]->progress, 0.0);
+}
+
 TEST_F(ContentRepositoryTest, ACatalogueTheCallerDropsIsFreedAtOnce) {
     // Whoever drops a catalogue last pays for freeing it, and the memory must not linger
     // with a second owner until the event loop gets round to it.

@@ -318,8 +318,7 @@ QCoro::Task<QList<ContentModelPtr>> ContentRepository::getContents(ContentsType 
     // catalogue this is.
     const CatalogueMarks marks = CatalogueMarks::from(
         store.getFavoriteContents(kind), store.getWatchedContents(kind),
-        kind == ContentsType::movie ? store.getStringData(QStringLiteral("continue-watch-movies")).split(u',', Qt::SkipEmptyParts)
-                                    : QStringList{});
+        kind == ContentsType::movie ? store.getListData(QStringLiteral("continue-watch-movies")) : QStringList{});
     Reader<ContentModelPtr> reader = [kind, marks](PanelCatalogueReader& r, const QByteArray& json) {
         return r.contents(json, kind, marks);
     };
