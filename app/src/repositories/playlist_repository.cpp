@@ -247,8 +247,11 @@ QCoro::Task<> PlaylistRepository::select(QObject* context, QString id, bool isIn
     if (ContentBloc* content = BlocProvider::read<ContentBloc>(context)) content->invalidateLoads();
 
     storage_.saveCoreData(kRecentPlaylistKey, playlist.id);
-    co_await storage_.initDataStroage(playlist.id);
+    const bool opened = co_await storage_.initDataStroage(playlist.id);
     if (stale()) co_return;
+    // Without its box the playlist would run with no favourites, history or cached catalogues,
+    // and whatever it wrote would be lost: the selection stops here.
+    if (!opened) co_return;
     if (isInit) {
         if (PlayListBloc* holder = BlocProvider::read<PlayListBloc>(guard.data()))
             holder->selectPlayList(guard.data(), playlist.id, true);
