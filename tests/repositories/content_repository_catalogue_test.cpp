@@ -183,6 +183,32 @@ TEST_F(ContentRepositoryTest, EmptyRepliesAreStoredSoAPanelWithoutSeriesIsNotRef
     EXPECT_EQ(ids(l.seriesCategories), QStringList({"recent", "all", "favorites"}));
 }
 
+TEST_F(ContentRepositoryTest, EmptyReplyNeverReplacesAStoredCopyWithItems) {
+    serveCorpus(panel);
+    load();
+    const QString movies = storage->getStringData("saved-movies");
+    const QString channelCategories = storage->getStringData("saved-channel-categories");
+    ASSERT_FALSE(movies.isEmpty());
+    storage->saveStringData(ContentRepository::kUpdateDateKey, hoursAgo(30));
+    panel.set("get_vod_streams", "[]");
+    panel.set("get_live_categories", " [\n ] ");
+
+    // The due load shows what the panel sent, and keeps what it had.
+    Loaded l = load();
+    EXPECT_TRUE(l.movies.isEmpty());
+    EXPECT_EQ(ids(l.channelCategories), QStringList({"recent", "all", "favorites"}));
+    EXPECT_EQ(storage->getStringData("saved-movies"), movies);
+    EXPECT_EQ(storage->getStringData("saved-channel-categories"), channelCategories);
+    EXPECT_EQ(storedDate(), "2025-06-10 12");
+
+    // Within the period the stored copies come back.
+    panel.clearLog();
+    l = load();
+    EXPECT_EQ(panel.listHits(), 0);
+    EXPECT_EQ(recordIds(l.movies), QStringList({"935703", "935704"}));
+    EXPECT_EQ(l.channelCategories.size(), 8);
+}
+
 TEST_F(ContentRepositoryTest, StoredCopyThatDoesNotDecodeIsFetchedAgain) {
     serveCorpus(panel);
     load();
