@@ -10,8 +10,17 @@
 #include "platform/ui/page_route.h"
 #include "shared/theme/app_colors.h"
 #include "shared/widgets/app_slider.h"
+#include "shared/widgets/app_switch.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/check_item.h"
+#include "shared/widgets/color_picker.h"
+#include "shared/widgets/color_picker_dialog.h"
+#include "shared/widgets/color_swatch.h"
+#include "shared/widgets/focus_list.h"
+#include "shared/widgets/icon_btn.h"
+#include "shared/widgets/normal_btn.h"
 #include "shared/widgets/side_drawer.h"
+#include "shared/widgets/styled_label.h"
 #include "support/test_support.h"
 #include "support/ui_harness.h"
 
@@ -428,6 +437,468 @@ TEST_F(ControlsTest, BottomSheetSlidesUpAndDown) {
     sheet->dismiss();
     EXPECT_TRUE(handle.isOpen());  // on its way down
     ASSERT_TRUE(qvtest::waitUntil([&] { return !handle.isOpen(); }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Focus list
+
+// A plain tile: the list draws its focused look as a ring.
+QWidget* tile(QWidget* parent, QRect geometry) {
+    auto* w = new QWidget(parent);
+    w->setGeometry(geometry);
+    w->show();
+    return w;
+}
+
+// `count` tiles of 120 x 120 in rows of `columns`, 20 apart.
+QList<QWidget*> tiles(QWidget* parent, int count, int columns) {
+    QList<QWidget*> items;
+    for (int i = 0; i < count; ++i) items << tile(parent, {40 + (i % columns) * 160, 40 + (i / columns) * 160, 120, 120});
+    return items;
+}
+
+void pressKey(int key, bool autoRepeat = false) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+}
+
+TEST_F(ControlsTest, FocusListMovesOverItsGrid) {
+    struct Case {
+        int columns, count, from;
+        int key;
+        int expected;
+    };
+    // A grid of two playlists and the add tile, and a list dialog of three rows.
+    const Case cases[] = {
+        {3, 3, -1, Qt::Key_Right, 0}, {3, 3, -1, Qt::Key_Tab, 0}, {3, 3, -1, Qt::Key_Down, 2},
+        {3, 3, -1, Qt::Key_Left, -1}, {3, 3, -1, Qt::Key_Up, -1}, {3, 3, -1, Qt::Key_Return, -1},
+        {3, 3, 0, Qt::Key_Down, 0},  // 3 lies beyond the add tile
+        {3, 3, 1, Qt::Key_Right, 2}, {3, 3, 2, Qt::Key_Tab, 2}, {3, 3, 2, Qt::Key_Left, 1},
+        {3, 7, 4, Qt::Key_Up, 1},    {3, 7, 4, Qt::Key_Down, 4},  {3, 7, 3, Qt::Key_Down, 6},
+        {1, 3, 0, Qt::Key_Down, 1},  {1, 3, 2, Qt::Key_Down, 2},  {1, 3, 0, Qt::Key_Up, 0},
+        {1, 3, 1, Qt::Key_Right, 2}, {1, 3, 1, Qt::Key_Escape, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns, " << c.count << " items, from " << c.from << ", key "
+                                        << QKeySequence(c.key).toString().toStdString());
+        auto* page = darkPage();
+        page->setParent(screen());
+        page->resize(screen()->size());
+        page->show();
+        page->setFocus();
+        QList<int> selections;
+        auto* list = new FocusList(page, {c.columns, true, false, true, false, 50, {}, [&](int i) { selections << i; }});
+        list->setItems(tiles(page, c.count, c.columns));
+        if (c.from >= 0) list->select(c.from);
+        page->setFocus();  // the list dialogs start with the focus on the page itself
+        selections.clear();
+        pressKey(c.key);
+        EXPECT_EQ(list->selectedIndex(), c.expected);
+        EXPECT_EQ(selections, c.expected != c.from ? QList<int>{c.expected} : QList<int>{});
+        delete page;
+    }
+}
+
+TEST_F(ControlsTest, FocusListFocusesLaterAndLeavesTheKeysToItsScreen) {
+    QWidget* page = screen();
+    QStringList screenKeys;
+    KeyListener screenListener(page, [&](const QKeyEvent& e) { screenKeys << QKeySequence(e.key()).toString(); });
+    auto* field = new QLineEdit(page);  // Tab must not wander here
+    field->setGeometry(40, 600, 200, 30);
+    field->show();
+    QList<int> activated;
+    FocusList::Params params;
+    params.columns = 3;
+    params.onActivated = [&](int i) { activated << i; };
+    FocusList list(page, params);
+    list.setItems(tiles(page, 4, 3));
+    page->setFocus();
+
+    pressKey(Qt::Key_Right);
+    EXPECT_EQ(list.selectedIndex(), 0);
+    EXPECT_EQ(list.focusedIndex(), -1) << "the focus follows later";
+    ASSERT_TRUE(qvtest::waitUntil([&] { return list.focusedIndex() == 0; }));
+
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(list.selectedIndex(), 1);
+    EXPECT_NE(QApplication::focusWidget(), field);
+    // Enter before the focus arrived uses the item that has it.
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(activated, QList<int>{0});
+    ASSERT_TRUE(qvtest::waitUntil([&] { return list.focusedIndex() == 1; }));
+    pressKey(Qt::Key_Enter);
+    pressKey(Qt::Key_Space);  // not an activation key here
+    EXPECT_EQ(activated, QList<int>({0, 1}));
+
+    // Held keys repeat: the repeats are not moves.
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Right, true);
+    pressKey(Qt::Key_Right, true);
+    EXPECT_EQ(list.selectedIndex(), 2);
+
+    // Every key also reached the screen's own listener.
+    EXPECT_EQ(screenKeys, QStringList({"Right", "Tab", "Return", "Enter", "Space", "Right", "Right", "Right"}));
+}
+
+TEST_F(ControlsTest, FocusListFollowsThePointer) {
+    QWidget* page = screen();
+    struct Case {
+        bool hoverSelects, leaveClears;
+        int afterEnter, afterLeave;
+    };
+    const Case cases[] = {{true, false, 1, 1}, {true, true, 1, -1}, {false, false, -1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hover " << c.hoverSelects << ", leave " << c.leaveClears);
+        FocusList::Params params;
+        params.hoverSelects = c.hoverSelects;
+        params.leaveClears = c.leaveClears;
+        FocusList list(page, params);
+        const QList<QWidget*> items = tiles(page, 3, 3);
+        list.setItems(items);
+        page->setFocus();
+        QEvent enter(QEvent::HoverEnter);
+        QCoreApplication::sendEvent(items[1], &enter);
+        EXPECT_EQ(list.selectedIndex(), c.afterEnter);
+        if (c.afterEnter == 1) {
+            ASSERT_TRUE(qvtest::waitUntil([&] { return list.focusedIndex() == 1; }));
+        }
+        QEvent leave(QEvent::HoverLeave);
+        QCoreApplication::sendEvent(items[1], &leave);
+        EXPECT_EQ(list.selectedIndex(), c.afterLeave);
+        if (c.afterLeave == -1 && c.afterEnter == 1) {
+            // The item gave the focus up to the screen, whose keys keep working.
+            EXPECT_EQ(QApplication::focusWidget(), page);
+        }
+        // A press selects, whatever the hover rule.
+        QTest::mousePress(items[2], Qt::LeftButton);
+        QTest::mouseRelease(items[2], Qt::LeftButton);
+        EXPECT_EQ(list.selectedIndex(), 2);
+        qDeleteAll(items);
+    }
+}
+
+TEST_F(ControlsTest, FocusListTakesAScreensOwnMoves) {
+    // The settings entries: Right walks 1 -> 7 -> 2 -> 8 ...; no move keeps the entry.
+    QWidget* page = screen();
+    const QList<int> horizontal = {1, 7, 2, 8, 3, 9, 4, 10, 5, 11, 6, 7};
+    FocusList* list = nullptr;
+    FocusList::Params params;
+    params.move = [&](int from, int key) {
+        if (key != Qt::Key_Right || list->focusedIndex() < 0) return from < 0 ? 0 : from;
+        const int at = horizontal.indexOf(from);
+        return at >= 0 && at + 1 < horizontal.size() ? horizontal[at + 1] : from;
+    };
+    list = new FocusList(page, params);
+    list->setItems(tiles(page, 12, 2));
+    list->select(1);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return list->focusedIndex() == 1; }));
+    QList<int> walked;
+    for (int i = 0; i < 3; ++i) {
+        pressKey(Qt::Key_Right);
+        walked << list->selectedIndex();
+        ASSERT_TRUE(qvtest::waitUntil([&] { return list->focusedIndex() == walked.last(); }));
+    }
+    EXPECT_EQ(walked, QList<int>({7, 2, 8}));
+    // Re-selecting the same entry focuses it again after the focus went elsewhere.
+    page->setFocus();
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(list->selectedIndex(), 8);
+    EXPECT_TRUE(qvtest::waitUntil([&] { return list->focusedIndex() == 8; }));
+}
+
+TEST_F(ControlsTest, FocusListShowsTheFocusedLook) {
+    QWidget* page = screen();
+    // Rows that draw the look themselves...
+    auto* rows = new QWidget(page);
+    rows->setGeometry(40, 40, 500, 200);
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QList<QWidget*> checks;
+    for (const char* label : {"Default", "Order by A-Z", "Order by Z-A"}) {
+        auto* row = new CheckItem(label, checks.isEmpty(), {});
+        column->addWidget(row);
+        checks << row;
+    }
+    column->addStretch(1);
+    rows->show();
+    FocusList dialogRows(page, {});
+    dialogRows.setItems(checks);
+    for (QWidget* w : checks) leave(w);
+    // ... and plain tiles that get the ring.
+    const QList<QWidget*> plain = tiles(page, 3, 3);
+    for (QWidget* w : plain) w->move(w->x() + 600, w->y());
+    FocusList grid(page, {3});
+    grid.setItems(plain);
+
+    const QImage none = grab(page, "focus_list_none");
+    dialogRows.select(1);
+    grid.select(2);
+    const QImage selected = grab(page, "focus_list_selected");
+
+    EXPECT_TRUE(checks[1]->property("selected").toBool());
+    EXPECT_FALSE(checks[0]->property("selected").toBool());
+    const QRect row = static_cast<CheckItem*>(checks[1])->row();
+    const QPoint onRowBorder = checks[1]->mapTo(page, QPoint(row.center().x(), row.top()));
+    EXPECT_TRUE(near(pixel(selected, onRowBorder), QColor::fromRgba(AppColors::accentBorder), 20));
+    EXPECT_FALSE(near(pixel(none, onRowBorder), QColor::fromRgba(AppColors::accentBorder), 60));
+
+    ASSERT_NE(grid.ring(), nullptr);
+    EXPECT_TRUE(grid.ring()->isVisible());
+    EXPECT_EQ(grid.ring()->geometry(), plain[2]->geometry().adjusted(-4, -4, 4, 4));
+    const QPoint onRing = QPoint(plain[2]->geometry().center().x(), plain[2]->geometry().top() - 3);
+    EXPECT_TRUE(near(pixel(selected, onRing), QColor::fromRgba(AppColors::accentBorder), 20));
+    // The ring follows its item and leaves with the selection.
+    plain[2]->move(plain[2]->pos() + QPoint(0, 200));
+    EXPECT_EQ(grid.ring()->geometry(), plain[2]->geometry().adjusted(-4, -4, 4, 4));
+    grid.select(-1);
+    EXPECT_FALSE(grid.ring()->isVisible());
+    dialogRows.select(-1);
+    EXPECT_FALSE(checks[1]->property("selected").toBool());
+
+    // Replacing the items keeps a selection that is still in range.
+    grid.select(2);
+    grid.setItems(plain.mid(0, 2));
+    EXPECT_EQ(grid.selectedIndex(), -1);
+    grid.select(1);
+    grid.setItems(plain);
+    EXPECT_EQ(grid.selectedIndex(), 1);
+}
+
+TEST_F(ControlsTest, FocusListSelectsIconButtonsThroughTheirLook) {
+    QWidget* page = screen();
+    QList<QWidget*> entries;
+    for (const char* label : {"Parental Control", "Sorting"}) {
+        IconBtn::Params params;
+        params.label = label;
+        params.imageName = "check_on.png";
+        auto* entry = new IconBtn(params, page);
+        entry->setGeometry(40, 40 + 80 * entries.size(), 300, 70);
+        entry->show();
+        entries << entry;
+    }
+    FocusList list(page, {});
+    list.setItems(entries);
+    list.select(1);
+    EXPECT_TRUE(static_cast<IconBtn*>(entries[1])->isSelected());
+    EXPECT_FALSE(static_cast<IconBtn*>(entries[0])->isSelected());
+    EXPECT_EQ(list.ring(), nullptr);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return static_cast<IconBtn*>(entries[1])->inset() == 0; }, 1000));
+    grab(page, "focus_list_icon_btn");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Switch
+
+TEST_F(ControlsTest, SwitchTurnsOnClicksOnly) {
+    struct Case {
+        bool start;
+        int clicks;
+        QList<bool> reported;
+    };
+    const Case cases[] = {{true, 1, {false}}, {false, 1, {true}}, {false, 2, {true, false}}, {true, 0, {}}};
+    for (const Case& c : cases) {
+        QList<bool> reported;
+        AppSwitch toggle(c.start, [&](bool on) { reported << on; }, screen());
+        toggle.show();
+        for (int i = 0; i < c.clicks; ++i) QTest::mouseClick(&toggle, Qt::LeftButton, {}, toggle.rect().center());
+        EXPECT_EQ(reported, c.reported) << c.start << " clicked " << c.clicks;
+        EXPECT_EQ(toggle.isChecked(), c.clicks % 2 ? !c.start : c.start);
+        toggle.setChecked(!toggle.isChecked());  // by the program: not reported
+        EXPECT_EQ(reported, c.reported);
+        toggle.setEnabled(false);
+        QTest::mouseClick(&toggle, Qt::LeftButton, {}, toggle.rect().center());
+        EXPECT_EQ(reported, c.reported) << "disabled";
+    }
+}
+
+TEST_F(ControlsTest, SwitchDrawsItsState) {
+    const QColor accent = QColor::fromRgba(AppColors::accentBorder);
+    struct Case {
+        const char* name;
+        bool on, enabled;
+        double knobX, knobRadius;
+        bool accentTrack;
+    };
+    const Case cases[] = {
+        {"switch_off", false, true, 16, 8, false},
+        {"switch_on", true, true, 36, 12, true},
+        {"switch_on_disabled", true, false, 36, 12, false},
+    };
+    for (const Case& c : cases) {
+        AppSwitch toggle(c.on, {}, screen());
+        toggle.setEnabled(c.enabled);
+        toggle.show();
+        leave(&toggle);
+        EXPECT_EQ(toggle.size(), QSize(52, 32));
+        EXPECT_DOUBLE_EQ(toggle.knobCenter().x(), c.knobX) << c.name;
+        EXPECT_DOUBLE_EQ(toggle.knobRadius(), c.knobRadius) << c.name;
+        const QImage image = grab(&toggle, c.name);
+        const QPoint trackBeside(c.on ? 10 : 42, 16);  // the track on the knob's other side
+        EXPECT_EQ(near(pixel(image, trackBeside), accent, 12), c.accentTrack) << c.name;
+        EXPECT_GT(pixel(image, toggle.knobCenter().toPoint()).lightness(), c.enabled ? 190 : 60) << c.name;
+    }
+    // The knob slides.
+    AppSwitch toggle(false, {}, screen());
+    toggle.show();
+    QTest::mouseClick(&toggle, Qt::LeftButton, {}, toggle.rect().center());
+    EXPECT_LT(toggle.position(), 1.0);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return toggle.position() == 1.0; }, 2000));
+    EXPECT_DOUBLE_EQ(toggle.knobCenter().x(), 36);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colour picker
+
+TEST_F(ControlsTest, ColorPickerKeepsTheGivenAlpha) {
+    struct Case {
+        QRgb given;
+        QPoint pressAtWheelOffset;  // from the wheel's centre, in units of its radius / 10
+        QRgb reported;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFF, {10, 0}, 0xFFFF0000},  // opaque white -> red at the right edge
+        {0xDE000000, {10, 0}, 0xDEFF0000},  // black at 87 %: the brightness comes up, the alpha stays
+        {0x80FFFFFF, {-10, 0}, 0x8000FFFF},  // cyan at the left
+        {0xFF00FF00, {0, 0}, 0xFFFFFFFF},   // the centre is white
+        {0xFF0000FF, {0, -10}, 0xFF80FF00},  // the top is a quarter turn on from red
+    };
+    for (const Case& c : cases) {
+        QList<QColor> reported;
+        ColorPicker picker(QColor::fromRgba(c.given), [&](const QColor& color) { reported << color; }, screen());
+        picker.show();
+        EXPECT_EQ(picker.color().rgba(), c.given) << "unchanged until picked";
+        const QRectF wheel = picker.wheelRect();
+        const QPointF at = wheel.center() + QPointF(c.pressAtWheelOffset) * (wheel.width() / 2 / 10) * 0.999;
+        QTest::mouseClick(&picker, Qt::LeftButton, {}, at.toPoint());
+        ASSERT_EQ(reported.size(), 1);
+        const QColor got = reported[0];
+        const QColor want = QColor::fromRgba(c.reported);
+        EXPECT_EQ(got.alpha(), want.alpha()) << std::hex << c.given;
+        EXPECT_TRUE(near(got, want, 3)) << std::hex << c.given << " gave " << got.rgba();
+        // The mark stands where the press was.
+        EXPECT_LE(QLineF(picker.wheelMark(), at).length(), 1.5);
+    }
+}
+
+TEST_F(ControlsTest, ColorPickerBrightnessBarKeepsTheHue) {
+    QList<QColor> reported;
+    ColorPicker picker(QColor::fromRgba(0xCCFF0000), [&](const QColor& color) { reported << color; }, screen());
+    picker.show();
+    const QRectF bar = picker.barRect();
+    QTest::mousePress(&picker, Qt::LeftButton, {}, QPoint(int(bar.left()) + 1, int(bar.center().y())));
+    QTest::mouseMove(&picker, QPoint(int(bar.center().x()), int(bar.center().y())));
+    QTest::mouseRelease(&picker, Qt::LeftButton, {}, QPoint(int(bar.right()), int(bar.center().y())));
+    ASSERT_EQ(reported.size(), 3);
+    EXPECT_EQ(reported[0].rgba(), 0xCC000000u);  // black, alpha kept
+    EXPECT_NEAR(reported[1].valueF(), 0.5, 0.02);
+    EXPECT_EQ(reported[2].rgba(), 0xCCFF0000u);  // and back to the same red
+    // Stored as the unsigned ARGB number, black at 87 % is 3707764736.
+    picker.setColor(QColor::fromRgba(0xDD000000));
+    EXPECT_EQ(QString::number(picker.color().rgba()), "3707764736");
+}
+
+TEST_F(ControlsTest, ColorPickerDrawsTheHuesAroundTheWheel) {
+    ColorPicker picker(Qt::white, {}, screen());
+    picker.show();
+    const QImage image = grab(&picker, "color_picker");
+    const QRectF wheel = picker.wheelRect();
+    const double r = wheel.width() / 2 * 0.9;
+    struct Case {
+        QPointF direction;
+        QColor expected;  // 90 % saturated
+    };
+    const Case cases[] = {
+        {{1, 0}, QColor(255, 26, 26)},   {{0, -1}, QColor(140, 255, 26)}, {{-1, 0}, QColor(26, 255, 255)},
+        {{0, 1}, QColor(140, 26, 255)},  {{0, 0}, QColor(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        const QPoint at = (wheel.center() + c.direction * r).toPoint();
+        EXPECT_TRUE(near(pixel(image, at), c.expected, 10))
+            << at.x() << "," << at.y() << " is " << pixel(image, at).name().toStdString();
+        EXPECT_TRUE(near(picker.colorAt(at), c.expected, 10));
+    }
+    // The bar runs from black to the full colour (white here).
+    const QRectF bar = picker.barRect();
+    EXPECT_LT(pixel(image, QPoint(int(bar.left()) + 4, int(bar.top()) + 4)).lightness(), 30);
+    EXPECT_GT(pixel(image, QPoint(int(bar.right()) - 14, int(bar.top()) + 4)).lightness(), 220);
+}
+
+TEST_F(ControlsTest, ColorDialogKeepsTheLastColourHoweverItCloses) {
+    screen();
+    const QStringList ways = {"OK", "Cancel", "outside", "Escape"};
+    for (const QString& way : ways) {
+        SCOPED_TRACE(way.toStdString());
+        QColor last;
+        int changes = 0;
+        PageHandle handle = ColorPickerDialog::open(screen(), "Select Subtitle Color", QColor::fromRgba(0xFFFFFFFF),
+                                                    [&](const QColor& c) {
+                                                        last = c;
+                                                        ++changes;
+                                                    });
+        auto* dialog = qobject_cast<ColorPickerDialog*>(handle.page());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->title()->text(), "Select Subtitle Color");
+        EXPECT_EQ(dialog->title()->textStyle().color, QColor(Qt::black));
+        EXPECT_EQ(dialog->okButton()->label(), "OK");
+        EXPECT_EQ(dialog->cancelButton()->label(), "Cancel");
+        EXPECT_GT(dialog->okButton()->x(), dialog->cancelButton()->x()) << "OK at the right";
+        if (way == "OK") grab(ui.window(), "color_dialog");
+
+        ColorPicker* picker = dialog->picker();
+        const QRectF wheel = picker->wheelRect();
+        QTest::mouseClick(picker, Qt::LeftButton, {}, (wheel.center() + QPointF(-wheel.width() / 4, 0)).toPoint());
+        EXPECT_EQ(changes, 1) << "applied at once";
+        const QColor picked = picker->color();
+        EXPECT_EQ(last, picked);
+
+        if (way == "OK") QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        if (way == "Cancel") QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        if (way == "outside") ui.clickAt(QPoint(5, 5));
+        if (way == "Escape") UiHarness::key(Qt::Key_Escape);
+        EXPECT_FALSE(handle.isOpen());
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(last, picked);
+    }
+}
+
+TEST_F(ControlsTest, ColorSwatchShowsItsColour) {
+    struct Case {
+        const char* name;
+        QRgb color;
+        bool chequered;
+    };
+    const Case cases[] = {{"color_swatch_white", 0xFFFFFFFF, false},
+                          {"color_swatch_black", 0xFF000000, false},
+                          {"color_swatch_black_87", 0xDE000000, true}};
+    for (const Case& c : cases) {
+        int clicks = 0;
+        ColorSwatch swatch(QColor::fromRgba(c.color), [&] { ++clicks; }, screen());
+        swatch.show();
+        leave(&swatch);
+        EXPECT_EQ(swatch.size(), QSize(45, 45));
+        const QImage image = grab(&swatch, c.name);
+        const QColor a = pixel(image, {20, 20});
+        const QColor b = pixel(image, {26, 20});
+        EXPECT_EQ(a != b, c.chequered) << c.name;
+        if (!c.chequered) {
+            EXPECT_EQ(a.rgb(), QColor::fromRgba(c.color).rgb());
+        }
+        // A faint border keeps a dark sample apart from the dark page.
+        if (c.color == 0xFF000000) {
+            EXPECT_GT(pixel(image, {22, 0}).lightness(), a.lightness() + 20);
+        }
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(&swatch, &enter);
+        const QImage hovered = grab(&swatch, QString(c.name) + "_hovered");
+        EXPECT_TRUE(near(pixel(hovered, {22, 0}), QColor::fromRgba(AppColors::accentBorder), 30));
+        QTest::mouseClick(&swatch, Qt::LeftButton);
+        EXPECT_EQ(clicks, 1);
+    }
 }
 
 }  // namespace
