@@ -16,17 +16,23 @@
 #include "shared/widgets/color_picker.h"
 #include "shared/widgets/color_picker_dialog.h"
 #include "shared/widgets/color_swatch.h"
+#include "shared/widgets/drop_down_btn.h"
 #include "shared/widgets/focus_list.h"
 #include "shared/widgets/icon_btn.h"
+#include "shared/widgets/marquee_text.h"
 #include "shared/widgets/normal_btn.h"
+#include "shared/widgets/order_by_btn.h"
 #include "shared/widgets/side_drawer.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/tab_strip.h"
 #include "support/test_support.h"
 #include "support/ui_harness.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
@@ -899,6 +905,308 @@ TEST_F(ControlsTest, ColorSwatchShowsItsColour) {
         QTest::mouseClick(&swatch, Qt::LeftButton);
         EXPECT_EQ(clicks, 1);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tabs
+
+// The horizontal extent of the light pixels (text) inside `box` of `image`; empty when none.
+std::pair<int, int> lightColumns(const QImage& image, QRect box, int threshold = 90) {
+    int first = -1, last = -1;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            if (pixel(image, {x, y}).lightness() > threshold) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+int brightest(const QImage& image, QRect box) {
+    int best = 0;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        for (int y = box.top(); y <= box.bottom(); ++y) best = std::max(best, pixel(image, {x, y}).lightness());
+    }
+    return best;
+}
+
+TEST_F(ControlsTest, TabStripDrawsItsTabsFromTheLeft) {
+    struct Case {
+        const char* name;
+        QStringList labels;
+        int padding;
+        int current;
+        bool divider;
+    };
+    const Case cases[] = {
+        {"tabs_seasons", {"Season 1", "Season 2", "Season 10"}, 20, 1, true},
+        {"tabs_days", {"2024-03-29", "2024-03-30", "2024-03-31"}, 16, 2, false},
+    };
+    const QColor accent = QColor::fromRgba(AppColors::accent);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TabStrip::Params params;
+        params.labels = c.labels;
+        params.tabPadding = c.padding;
+        params.currentIndex = c.current;
+        params.divider = c.divider;
+        if (c.divider) params.indicatorColor = Qt::red;
+        TabStrip tabs(params, screen());
+        tabs.resize(700, 46);
+        tabs.show();
+        const QImage image = grab(&tabs, c.name);
+        EXPECT_EQ(tabs.tabRect(0).left(), 0);
+        for (int i = 0; i < tabs.count(); ++i) {
+            const QRect tab = tabs.tabRect(i);
+            if (i > 0) {
+                EXPECT_EQ(tab.left(), tabs.tabRect(i - 1).right() + 1);
+            }
+            // The label stands in the middle with the padding on both sides.
+            // (The ink of a text is a few pixels narrower than its advance.)
+            const auto [first, last] = lightColumns(image, tab.adjusted(0, 0, 0, -6));
+            ASSERT_GE(first, 0) << i;
+            const int room = tab.width() - (last - first + 1);
+            EXPECT_GE(room, 2 * c.padding) << i;
+            EXPECT_LE(room, 2 * c.padding + 7) << i;
+            EXPECT_LE(std::abs((first - tab.left()) - (tab.right() - last)), 4) << i;
+            // White when selected, grey otherwise.
+            const int light = brightest(image, tab.adjusted(0, 0, 0, -6));
+            if (i == c.current) {
+                EXPECT_GT(light, 235) << i;
+            } else {
+                EXPECT_LT(light, 175) << i;
+            }
+            // The underline under the selected tab only.
+            const QColor under = pixel(image, {tab.center().x(), 44});
+            const QColor expected = c.divider ? QColor(Qt::red) : accent;
+            EXPECT_EQ(near(under, expected, 40), i == c.current) << i << " " << under.name().toStdString();
+        }
+        // The divider runs on under the empty rest of the row.
+        const QColor rest = pixel(image, {690, 45});
+        EXPECT_EQ(rest.lightness() > pixel(image, {690, 40}).lightness(), c.divider);
+    }
+}
+
+TEST_F(ControlsTest, TabStripTapsSelectAndReport) {
+    QList<int> taps;
+    TabStrip::Params params;
+    params.labels = {"2024-03-29", "2024-03-30", "2024-03-31"};
+    params.onTap = [&](int i) { taps << i; };
+    TabStrip tabs(params, screen());
+    tabs.resize(700, 46);
+    tabs.show();
+    QWidget* row = tabs.row();
+    const auto center = [&](int i) { return tabs.tabRect(i).center(); };
+
+    QTest::mouseClick(row, Qt::LeftButton, {}, center(2));
+    EXPECT_EQ(tabs.currentIndex(), 2);
+    QTest::mouseClick(row, Qt::LeftButton, {}, center(2));  // the selected tab again: reported again
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(680, 20));  // past the last tab
+    // Pressed on one tab, let go on another: no tap.
+    QTest::mousePress(row, Qt::LeftButton, {}, center(0));
+    QTest::mouseRelease(row, Qt::LeftButton, {}, center(1));
+    EXPECT_EQ(taps, QList<int>({2, 2}));
+    EXPECT_EQ(tabs.currentIndex(), 2);
+
+    // The program's selection is not a tap; the underline slides there.
+    tabs.setCurrentIndex(0);
+    EXPECT_NE(tabs.indicatorRect(), QRectF(tabs.targetIndicatorRect()));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return tabs.indicatorRect() == QRectF(tabs.targetIndicatorRect()); }));
+    EXPECT_EQ(tabs.targetIndicatorRect(), QRect(tabs.tabRect(0).left(), 43, tabs.tabRect(0).width(), 3));
+    EXPECT_EQ(taps.size(), 2);
+
+    // New labels keep a selection that still exists.
+    tabs.setLabels({"Season 1", "Season 2"});
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    tabs.setCurrentIndex(1);
+    tabs.setLabels({"Season 1"});
+    EXPECT_EQ(tabs.currentIndex(), -1);
+    EXPECT_TRUE(tabs.targetIndicatorRect().isEmpty());
+}
+
+TEST_F(ControlsTest, TabStripScrollsToItsSelection) {
+    QStringList seasons;
+    for (int i = 1; i <= 30; ++i) seasons << QString("Season %1").arg(i);
+    TabStrip::Params params;
+    params.labels = seasons;
+    params.tabPadding = 20;
+    TabStrip tabs(params, screen());
+    tabs.resize(400, 46);
+    tabs.show();
+    EXPECT_EQ(tabs.scrollOffset(), 0) << "starts at the left";
+    for (int index : {25, 29, 3, 0}) {
+        tabs.setCurrentIndex(index);
+        const QRect shown = tabs.tabRect(index).translated(-tabs.scrollOffset(), 0);
+        EXPECT_GE(shown.left(), 0) << index;
+        EXPECT_LE(shown.right(), 399) << index;
+    }
+    EXPECT_EQ(tabs.scrollOffset(), 0);
+    grab(&tabs, "tabs_scrolling");
+
+    // The wheel scrolls the row while there is something to scroll, and goes on otherwise.
+    QWheelEvent wheel(QPointF(100, 20), tabs.mapToGlobal(QPointF(100, 20)), QPoint(), QPoint(0, -240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(tabs.viewport(), &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
+    EXPECT_GT(tabs.scrollOffset(), 0);
+    TabStrip few({{"Season 1"}}, screen());
+    few.resize(400, 46);
+    few.show();
+    QWheelEvent more(QPointF(100, 20), few.mapToGlobal(QPointF(100, 20)), QPoint(), QPoint(0, -240), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(few.viewport(), &more);
+    EXPECT_FALSE(more.isAccepted());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drop-down
+
+// The largest red-over-green excess in `box`: accent text stands out, white and grey do not.
+int redness(const QImage& image, QRect box) {
+    int best = -255;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const QColor c = pixel(image, {x, y});
+            best = std::max(best, c.red() - c.green());
+        }
+    }
+    return best;
+}
+
+TEST_F(ControlsTest, OrderByMenuMarksTheCurrentTextAndReportsPositions) {
+    QWidget* page = screen();
+    QList<int> changes;
+    OrderByBtn button("Order by number", [&](int i) { changes << i; }, page);
+    button.move(900, 60);
+    button.show();
+    leave(&button);
+    EXPECT_EQ(button.size(), QSize(250, 43));
+    EXPECT_EQ(button.currentText(), "Order by number");
+    EXPECT_EQ(button.items(), QStringList({"Order by added", "Order by number", "Order by rating", "Order by A-Z",
+                                           "Order by Z-A"}));
+    grab(&button, "order_by_idle");
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_TRUE(button.isMenuOpen());
+    // 200 wide, under the button, five entries of 50.
+    const QRect frame = button.menuGeometry();
+    EXPECT_EQ(frame, QRect(900, 60 + 43 + 4, 200, 5 * 50 + 12));
+    QListView* list = button.menuList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->visualRect(list->model()->index(3, 0)).height(), 50);
+    EXPECT_EQ(button.markedIndex(), 1);
+    const QImage menu = grab(ui.window(), "order_by_menu");
+    const auto entry = [&](int i) { return list->visualRect(list->model()->index(i, 0)).translated(list->mapTo(ui.window(), QPoint())); };
+    EXPECT_GT(redness(menu, entry(1)), 100) << "the current text in the accent colour";
+    for (int i : {0, 2, 3, 4}) EXPECT_LT(redness(menu, entry(i)), 30) << i;
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+    EXPECT_FALSE(button.isMenuOpen());
+    EXPECT_EQ(changes, QList<int>{2});
+    EXPECT_EQ(button.currentText(), "Order by rating");
+    EXPECT_EQ(button.textView()->text(), "Order by rating");
+    // Chosen again, reported again; now marked.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(button.markedIndex(), 2);
+    list = button.menuList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+    EXPECT_EQ(changes, QList<int>({2, 2}));
+    UiHarness::flushDeletes();
+}
+
+TEST_F(ControlsTest, DropDownClosesWithoutAChoiceAndKeepsItsKeys) {
+    QWidget* page = screen();
+    QStringList screenKeys;
+    KeyListener listener(page, [&](const QKeyEvent& e) { screenKeys << QKeySequence(e.key()).toString(); });
+    QList<int> changes;
+    OrderByBtn button("Order by number", [&](int i) { changes << i; }, page);
+    button.move(100, 60);
+    button.show();
+
+    struct Case {
+        const char* how;
+        QList<int> changes;
+    };
+    const Case cases[] = {{"outside", {}}, {"Escape", {}}, {"Down Return", {2}}, {"Up Up Enter", {0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        changes.clear();
+        button.choose(1);
+        changes.clear();
+        button.openMenu();
+        ASSERT_TRUE(button.isMenuOpen());
+        EXPECT_EQ(QApplication::focusWidget(), button.menuList());
+        const QString how = c.how;
+        if (how == "outside") ui.clickAt(QPoint(700, 700));
+        for (const QString& key : how.split(' ')) {
+            if (key == "Escape") UiHarness::key(Qt::Key_Escape);
+            if (key == "Down") UiHarness::key(Qt::Key_Down);
+            if (key == "Up") UiHarness::key(Qt::Key_Up);
+            if (key == "Return") UiHarness::key(Qt::Key_Return);
+            if (key == "Enter") UiHarness::key(Qt::Key_Enter);
+        }
+        EXPECT_FALSE(button.isMenuOpen());
+        EXPECT_EQ(changes, c.changes);
+        EXPECT_EQ(button.currentText(), c.changes.isEmpty() ? "Order by number" : button.items()[c.changes[0]]);
+        UiHarness::flushDeletes();
+    }
+    EXPECT_TRUE(screenKeys.isEmpty()) << screenKeys.join(' ').toStdString();
+}
+
+TEST_F(ControlsTest, DropDownMenuFindsRoomAndScrolls) {
+    QWidget* page = screen();
+    struct Case {
+        const char* name;
+        QPoint at;
+        int items;
+        QRect frame;
+        bool scrollBar;
+    };
+    const Case cases[] = {
+        {"drop_down_low", {300, 700}, 5, {300, 700 - 4 - 262, 200, 262}, false},   // no room below: above it
+        {"drop_down_right", {1200, 100}, 5, {1100, 147, 200, 262}, false},          // kept inside the window
+        {"drop_down_long", {100, 100}, 12, {100, 147, 200, 280}, true},             // at most 280 high
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DropDownBtn::Params params;
+        params.caption = "Item 3";
+        for (int i = 0; i < c.items; ++i) params.items << QString("Item %1").arg(i);
+        DropDownBtn button(params, page);
+        button.move(c.at);
+        button.show();
+        button.openMenu();
+        EXPECT_EQ(button.menuGeometry(), c.frame);
+        EXPECT_EQ(button.menuList()->verticalScrollBar()->isVisible(), c.scrollBar);
+        grab(ui.window(), c.name);
+        button.closeMenu();
+        UiHarness::flushDeletes();
+    }
+    // Relabelled while the button reads its caption: the entries change, the text stays.
+    DropDownBtn button({"Item 3", {"Item 0", "Item 3"}}, page);
+    button.setItems({"Élément 0", "Élément 3"});
+    EXPECT_EQ(button.currentText(), "Item 3");
+    EXPECT_EQ(button.markedIndex(), -1);
+}
+
+TEST_F(ControlsTest, DropDownButtonLightsUpUnderThePointer) {
+    OrderByBtn button("Order by number", {}, screen());
+    button.show();
+    leave(&button);
+    const QImage idle = grab(&button, "order_by_idle_plain");
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&button, &enter);
+    EXPECT_TRUE(button.isHovered());
+    const QImage hovered = grab(&button, "order_by_hovered");
+    const QPoint inside(30, 35);  // under the picture, inside the pill
+    EXPECT_GT(pixel(hovered, inside).lightness(), pixel(idle, inside).lightness());
+    // The corners are round: outside the pill nothing is drawn.
+    EXPECT_EQ(pixel(hovered, {1, 1}), pixel(idle, {1, 1}));
+    // The arrow at the right end is white.
+    EXPECT_GT(brightest(idle, QRect(250 - 30, 15, 20, 12)), 230);
 }
 
 }  // namespace
