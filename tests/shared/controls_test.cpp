@@ -11,11 +11,13 @@
 #include "shared/theme/app_colors.h"
 #include "shared/widgets/app_slider.h"
 #include "shared/widgets/app_switch.h"
+#include "shared/widgets/back_btn.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/check_item.h"
 #include "shared/widgets/color_picker.h"
 #include "shared/widgets/color_picker_dialog.h"
 #include "shared/widgets/color_swatch.h"
+#include "shared/widgets/copy_text_widget.h"
 #include "shared/widgets/drop_down_btn.h"
 #include "shared/widgets/focus_list.h"
 #include "shared/widgets/icon_btn.h"
@@ -29,6 +31,7 @@
 #include "support/ui_harness.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -1207,6 +1210,67 @@ TEST_F(ControlsTest, DropDownButtonLightsUpUnderThePointer) {
     EXPECT_EQ(pixel(hovered, {1, 1}), pixel(idle, {1, 1}));
     // The arrow at the right end is white.
     EXPECT_GT(brightest(idle, QRect(250 - 30, 15, 20, 12)), 230);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Icon buttons without padding
+
+// The box around the light pixels of `image` (logical coordinates); empty when none.
+QRect lightBounds(const QImage& image, int threshold = 120) {
+    QRect box;
+    const QSize size = (QSizeF(image.size()) / image.devicePixelRatio()).toSize();
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (pixel(image, {x, y}).lightness() > threshold) box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+TEST_F(ControlsTest, IconButtonsAreTheirIconsWithoutPadding) {
+    QWidget* page = screen();
+    int backs = 0;
+    auto* back = new BackBtn("Back", "arrow", [&] { ++backs; }, page);
+    back->move(100, 100);
+    back->show();
+    auto* copy = new CopyTextWidget("00:1A:2B:3C:4D:5E", "", 30, AppFonts::textDarkTheme().bodyLarge.withSize(18), page);
+    copy->setGeometry(100, 200, 400, 40);
+    copy->show();
+    QWidget* copyButton = copy->copyButton();
+
+    struct Case {
+        const char* name;
+        QWidget* button;
+        QSize size;
+        int minInk;         // the icon's drawing spans at least this much of it
+        int lightest;       // white, or white at 70 % over the page
+    };
+    const Case cases[] = {{"back_btn_no_padding", back, {35, 35}, 22, 250}, {"copy_button", copyButton, {15, 15}, 10, 186}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.button->size(), c.size);
+        const QImage image = grab(c.button, c.name);
+        const QRect ink = lightBounds(image);
+        EXPECT_GE(ink.width(), c.minInk);
+        EXPECT_GE(ink.height(), c.minInk);
+        const int light = brightest(image, QRect(QPoint(), c.size));
+        EXPECT_GE(light, c.lightest - 12);
+        EXPECT_LE(light, c.lightest + 5);
+        // An icon, not a light box: its top right corner is empty.
+        EXPECT_LT(pixel(image, {c.size.width() - 1, 0}).lightness(), 60);
+    }
+    // A press runs the action inside the icon only.
+    ui.clickAt(QPoint(100 + 34, 100 + 34));
+    ui.clickAt(QPoint(100 + 40, 100 + 17));
+    EXPECT_EQ(backs, 1);
+    // The copy button stands right after the text, centred on its line.
+    QGuiApplication::clipboard()->clear();
+    const QRect label = copy->textLabel()->geometry();
+    EXPECT_EQ(copyButton->geometry().left(), label.right() + 1);
+    EXPECT_NEAR(copyButton->geometry().center().y(), label.center().y(), 1);
+    ui.clickAt(copyButton->mapTo(ui.window(), QPoint(14, 14)));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "00:1A:2B:3C:4D:5E");
+    grab(copy, "copy_text_row");
 }
 
 }  // namespace
