@@ -186,11 +186,13 @@ TEST_F(ControlsTest, SliderDrawsTheFilledPartFromItsStart) {
         Qt::Orientation orientation;
         bool enabled;
         QPoint inFilled, inRest;  // on the track, either side of the knob at 25 %
+        bool hovered = false;
     };
     const Case cases[] = {
         {"slider_horizontal", Qt::Horizontal, true, {30, 10}, {150, 10}},
         {"slider_vertical", Qt::Vertical, true, {10, 190}, {10, 60}},
         {"slider_disabled", Qt::Horizontal, false, {30, 10}, {150, 10}},
+        {"slider_hovered", Qt::Horizontal, true, {30, 10}, {150, 10}, true},
     };
     for (const Case& c : cases) {
         AppSlider slider({c.orientation, 0, 200, 0, 50}, screen());
@@ -198,7 +200,12 @@ TEST_F(ControlsTest, SliderDrawsTheFilledPartFromItsStart) {
         slider.setEnabled(c.enabled);
         slider.show();
         leave(&slider);
+        if (c.hovered) slider.setAttribute(Qt::WA_UnderMouse, true);
         const QImage image = grab(&slider, c.name);
+        // Under the pointer a faint accent halo stands around the knob.
+        const QPoint aside = c.orientation == Qt::Horizontal ? QPoint(0, 8) : QPoint(8, 0);
+        const QColor besideKnob = pixel(image, slider.knobCenter().toPoint() + aside);
+        EXPECT_EQ(besideKnob.red() > besideKnob.blue() + 6, c.hovered) << c.name << " " << besideKnob.name().toStdString();
         const QPoint knob = slider.knobCenter().toPoint();
         EXPECT_EQ(knob, c.orientation == Qt::Horizontal ? QPoint(58, 10) : QPoint(10, 158)) << c.name;
         const QColor expectFilled = c.enabled ? filled : QColor(150, 150, 150);
@@ -751,6 +758,18 @@ TEST_F(ControlsTest, SwitchDrawsItsState) {
         EXPECT_EQ(near(pixel(image, trackBeside), accent, 12), c.accentTrack) << c.name;
         EXPECT_GT(pixel(image, toggle.knobCenter().toPoint()).lightness(), c.enabled ? 190 : 60) << c.name;
     }
+    // Under the pointer a faint light stands around the knob.
+    {
+        AppSwitch toggle(true, {}, screen());
+        toggle.show();
+        leave(&toggle);
+        const QImage idle = grab(&toggle, "switch_on_idle");
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(&toggle, &enter);
+        const QImage hovered = grab(&toggle, "switch_on_hovered");
+        const QPoint rim = toggle.knobCenter().toPoint() + QPoint(0, 14);  // just outside the knob
+        EXPECT_GT(pixel(hovered, rim).lightness(), pixel(idle, rim).lightness());
+    }
     // The knob slides.
     AppSwitch toggle(false, {}, screen());
     toggle.show();
@@ -1013,6 +1032,13 @@ TEST_F(ControlsTest, TabStripTapsSelectAndReport) {
     QTest::mouseRelease(row, Qt::LeftButton, {}, center(1));
     EXPECT_EQ(taps, QList<int>({2, 2}));
     EXPECT_EQ(tabs.currentIndex(), 2);
+
+    // A tab under the pointer lights up.
+    leave(row);
+    const QImage before = grab(&tabs, "tabs_idle");
+    QTest::mouseMove(row, center(1));
+    const QImage hovered = grab(&tabs, "tabs_hovered");
+    EXPECT_GT(brightest(hovered, tabs.tabRect(1).adjusted(0, 0, 0, -6)), brightest(before, tabs.tabRect(1).adjusted(0, 0, 0, -6)));
 
     // The program's selection is not a tap; the underline slides there.
     tabs.setCurrentIndex(0);

@@ -69,7 +69,7 @@ void AppSwitch::paintEvent(QPaintEvent*) {
     if (hovered_ && isEnabled()) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 28));
-        p.drawEllipse(c, r + 2, r + 2);
+        p.drawEllipse(c, knobRadius() + 4, knobRadius() + 4);
     }
     p.setPen(Qt::NoPen);
     p.setBrush(mix(QColor(200, 200, 205), Qt::white));
