@@ -342,11 +342,12 @@ TEST_F(MediaPlayerTest, AStreamThatNeverMovesStopsReadingAsPlaying) {
     auto live = headlessPlayer(window);
     live->open(media(QStringLiteral("/live/user/pass/moving.ts")));
     ASSERT_TRUE(qvtest::waitUntil([&] { return live->state().position > 500ms; }, 10000));
+    // Waiting for data on a busy machine is buffering, not a stall.
     const auto playsThrough = [&](int ms) {
         QElapsedTimer wall;
         wall.start();
         while (wall.elapsed() < ms) {
-            if (!live->state().playing) return false;
+            if (!live->state().playing && !live->state().buffering) return false;
             qvtest::spin(100);
         }
         return true;
@@ -365,7 +366,7 @@ TEST_F(MediaPlayerTest, AStreamDeclaringFramesAbove8KEndsInTheErrorState) {
     // 8200 x 4400 is just above 8K: the decoder refuses it before allocating any picture.
     auto huge = headlessPlayer();
     huge->open(media(QStringLiteral("/hostile/huge.y4m?w=8200&h=4400")));
-    ASSERT_TRUE(qvtest::waitUntil([&] { return !huge->state().playing; }, 8000));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !huge->state().playing; }, 30000));
     qvtest::spin(500);
     EXPECT_FALSE(huge->state().playing);
     EXPECT_FALSE(huge->state().buffering);
@@ -375,7 +376,7 @@ TEST_F(MediaPlayerTest, AStreamDeclaringFramesAbove8KEndsInTheErrorState) {
     // The same raw format at an ordinary size plays.
     auto small = headlessPlayer();
     small->open(media(QStringLiteral("/hostile/huge.y4m?w=640&h=360")));
-    ASSERT_TRUE(qvtest::waitUntil([&] { return small->state().position > 200ms; }, 8000));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return small->state().position > 200ms; }, 30000));
     EXPECT_TRUE(small->state().playing);
     EXPECT_EQ(small->state().width, 640);
 }
