@@ -40,7 +40,10 @@ from catalogue import Catalogue, AccountOptions, php_json
 from router import Fault, Response
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_CORPUS = os.path.normpath(os.path.join(HERE, "..", "..", "..", "shared", "corpus"))
+# Beside the repository; a worktree one folder deeper finds it one level further up.
+DEFAULT_CORPUS = next((path for path in (os.path.normpath(os.path.join(HERE, *[".."] * up, "shared", "corpus"))
+                                         for up in (3, 4)) if os.path.isdir(path)),
+                      os.path.normpath(os.path.join(HERE, "..", "..", "..", "shared", "corpus")))
 
 JSON_TYPE = "application/json"
 HTML_TYPE = "text/html; charset=UTF-8"
