@@ -284,6 +284,7 @@ void RecordView::updateGeometries() {
 
 void RecordView::scrollContentsBy(int dx, int dy) {
     viewport()->scroll(dx, dy);
+    noteScroll(std::abs(dx) + std::abs(dy));
     schedulePictures();
     refreshHover();
 }
@@ -348,7 +349,8 @@ RecordPicture RecordView::pictureOf(int row, const QRect& rect) const {
     const QImage source = cachedPicture(url, size);
     if (!source.isNull()) {
         picture.state = RecordPicture::State::loaded;
-        picture.image = RecordDelegate::fitPicture(source, size, delegate_->pictureFit(), viewport()->devicePixelRatioF());
+        picture.image = RecordDelegate::fitPicture(source, size, delegate_->pictureFit(), viewport()->devicePixelRatioF(),
+                                                   delegate_->pictureRadius());
         shown_.insert(row, Shown{url, size, picture.image});
         return picture;
     }
@@ -357,7 +359,25 @@ RecordPicture RecordView::pictureOf(int row, const QRect& rect) const {
 }
 
 void RecordView::schedulePictures() {
-    if (!pictureTimer_.isActive()) pictureTimer_.start();
+    if (!pictureTimer_.isActive()) pictureTimer_.start(0);
+}
+
+void RecordView::noteScroll(int distance) {
+    const qint64 now = clock_.elapsed();
+    const qint64 since = now - std::exchange(lastScrollMs_, now);
+    // A single jump (scrollToRow, a page) after a rest is no fling.
+    if (since > kSettleMs) {
+        scrollSpeed_ = 0;
+        return;
+    }
+    const double speed = distance * 1000.0 / double(qMax<qint64>(1, since));
+    scrollSpeed_ = (scrollSpeed_ + speed) / 2;
+}
+
+bool RecordView::isFlinging() const {
+    if (clock_.elapsed() - lastScrollMs_ >= kSettleMs) return false;
+    const int extent = scrollDirection() == Qt::Vertical ? viewport()->height() : viewport()->width();
+    return scrollSpeed_ > kDeferScreensPerSecond * qMax(1, extent);
 }
 
 void RecordView::updatePictures() {
@@ -378,6 +398,10 @@ void RecordView::updatePictures() {
     }
     for (auto it = shown_.begin(); it != shown_.end();) it = onScreen(it.key()) ? std::next(it) : shown_.erase(it);
     if (first < 0) return;
+    if (isFlinging()) {
+        pictureTimer_.start(kSettleMs);
+        return;
+    }
 
     for (int row = first; row <= last; ++row) {
         const QRect rect = rowRect(row);
