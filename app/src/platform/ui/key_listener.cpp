@@ -15,3 +15,5 @@ QWidget* KeyListener::screen() const { return static_cast<QWidget*>(parent()); }
 void KeyListener::deliver(const QKeyEvent& event) const {
     if (enabled_ && handler_) handler_(event);
 }
+
+void KeyListener::stopHere() { KeyRouter::instance().stopRoute(); }

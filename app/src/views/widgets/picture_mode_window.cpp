@@ -37,6 +37,8 @@ QString WindowCall::text() const {
     case Kind::setMaximumSize: return QStringLiteral("setMaximumSize ") + sizeText(size);
     case Kind::show: return QStringLiteral("show");
     case Kind::setTopmost: return flag ? QStringLiteral("setTopmost on") : QStringLiteral("setTopmost off");
+    case Kind::managedSize: return QStringLiteral("managedSize ") + sizeText(size);
+    case Kind::managedAlignment: return QStringLiteral("managedAlignment ") + alignmentText(alignment);
     }
     return QString();
 }
@@ -66,6 +68,8 @@ void PlayerWindow::apply(const WindowCall& call) {
     case Kind::setMaximumSize: MainWindow::setMaximumSize(call.size.width(), call.size.height()); break;
     case Kind::show: MainWindow::show(); break;
     case Kind::setTopmost: WindowManagement::setTopmost(call.flag); break;
+    case Kind::managedSize: WindowManagement::setSize(call.size.width(), call.size.height()); break;
+    case Kind::managedAlignment: WindowManagement::setAlignment(call.alignment); break;
     }
 }
 
@@ -96,6 +100,11 @@ QList<WindowCall> PictureModeWindow::enter(int corner, bool maximizedNow) {
     calls.append(WindowCall::of(Kind::show));
     calls.append(WindowCall::topmost(true));
     return calls;
+}
+
+QList<WindowCall> PictureModeWindow::leave4to3() {
+    return {WindowCall::sized(WindowCall::Kind::managedSize, kWindow),
+            WindowCall::aligned(MainWindow::Alignment::center, WindowCall::Kind::managedAlignment)};
 }
 
 QList<WindowCall> PictureModeWindow::leave(bool largeDisplay, QSize displaySize, bool wasMaximized, bool maximizedNow) {

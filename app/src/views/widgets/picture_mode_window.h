@@ -9,9 +9,14 @@
 #include <functional>
 
 // One operation on the main window, as picture-in-picture mode and the player's leaving use
-// them. Written out as text ("setSize 350x220") so tests compare whole sequences.
+// them. Written out as text ("setSize 350x220") so tests compare whole sequences. The window
+// frame takes most of them; `managedSize`, `managedAlignment` and `setTopmost` go through the
+// window-management plugin.
 struct WindowCall {
-    enum class Kind { restore, maximize, setMinimumSize, setSize, setAlignment, setMaximumSize, show, setTopmost };
+    enum class Kind {
+        restore, maximize, setMinimumSize, setSize, setAlignment, setMaximumSize, show, setTopmost, managedSize,
+        managedAlignment,
+    };
     Kind kind = Kind::show;
     QSize size;
     MainWindow::Alignment alignment = MainWindow::Alignment::center;
@@ -19,7 +24,7 @@ struct WindowCall {
 
     static WindowCall of(Kind kind) { return WindowCall{kind, {}, MainWindow::Alignment::center, false}; }
     static WindowCall sized(Kind kind, QSize size) { return WindowCall{kind, size, MainWindow::Alignment::center, false}; }
-    static WindowCall aligned(MainWindow::Alignment a) { return WindowCall{Kind::setAlignment, {}, a, false}; }
+    static WindowCall aligned(MainWindow::Alignment a, Kind kind = Kind::setAlignment) { return WindowCall{kind, {}, a, false}; }
     static WindowCall topmost(bool on) { return WindowCall{Kind::setTopmost, {}, MainWindow::Alignment::center, on}; }
 
     QString text() const;
@@ -63,6 +68,8 @@ public:
     // Into the small window: a maximised window is restored first, or it would keep covering
     // the screen with a small size inside.
     static QList<WindowCall> enter(int corner, bool maximizedNow);
+    // A player left in the 4:3 aspect: the window takes 1300 x 800 again, centred.
+    static QList<WindowCall> leave4to3();
     // Back to the application's window, in the state it had when the mode went on. The small
     // window may have been maximised meanwhile (a double click on it): it is restored before
     // it takes its size again.
