@@ -253,8 +253,10 @@ TEST_F(PlayerControlBarTest, LiveInformation) {
     ended->programs = {programme(now - 7200, now - 3600, "QQ=="), programme(now - 3600, now - 60, "Qg==")};
     auto q = openBar(ContentsType::channel, ended);
     q->bar->runWatchdog();
-    EXPECT_FALSE(q->bar->channelInfoView()->currentLine()->isVisibleTo(q->bar));
-    EXPECT_FALSE(q->bar->channelInfoView()->nextLine()->isVisibleTo(q->bar));
+    EXPECT_EQ(q->bar->channelInfoView()->currentLine()->programme(), nullptr);
+    EXPECT_EQ(q->bar->channelInfoView()->nextLine()->programme(), nullptr);
+    q->bar->onHover();
+    EXPECT_FALSE(q->bar->channelInfoView()->nextLine()->isVisible());
     EXPECT_EQ(q->bar->indicatorView()->mode(), PlaybackInfo::Indicator::liveMark);
 }
 

@@ -62,7 +62,16 @@ void PlayerScreen::setPlayerFactory(PlayerFactory make) { factory() = std::move(
 PageHandle PlayerScreen::open(QWidget* context, ContentsType kind, Item item) {
     Navigator* navigator = Navigator::of(context);
     if (!navigator) return {};
-    return navigator->push(new PlayerScreen(kind, std::move(item)));
+    auto* screen = new PlayerScreen(kind, std::move(item));
+    const PageHandle page = navigator->push(screen);
+    // The page's widget goes on the next turn of the event loop; its player stops now.
+    page.onClosed(screen, [screen] { screen->release(); });
+    return page;
+}
+
+void PlayerScreen::release() {
+    if (bar_) bar_->stopWatchdog();
+    if (player_) player_->dispose();
 }
 
 PlayerScreen::PlayerScreen(ContentsType kind, Item item, QWidget* parent)
@@ -109,7 +118,7 @@ PlayerScreen::~PlayerScreen() {
     // The bar goes first: it must not read the player while the player is released.
     delete bar_;
     bar_ = nullptr;
-    if (player_) player_->dispose();
+    release();
 }
 
 QString PlayerScreen::itemId() const {

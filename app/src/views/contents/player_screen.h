@@ -66,6 +66,8 @@ public:
     void onSkip(bool next, std::optional<int> index = std::nullopt);
     void reload();
     void addToContinue();
+    // Stops the watchdog and disposes the player (the page closed).
+    void release();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -97,6 +97,8 @@ public:
     void setPausedByOwner(bool paused);
     // Both watchdog counters back to zero (the live screen selecting another channel).
     void resetWatchdog();
+    // The screen closes: no more ticks (the bar itself goes with the screen's widgets).
+    void stopWatchdog() { timerSubscription_.stop(); }
 
     // --- what the bar shows --------------------------------------------------------------
     ContentsType contentType() const { return contentType_; }
