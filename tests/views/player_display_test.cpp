@@ -29,6 +29,8 @@
 #include "views/widgets/set_subtitle_widget.h"
 
 #include <QDir>
+#include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,6 +51,21 @@ QString shotsDir() {
 void shoot(QWidget* window, const QString& name) { window->grab().save(shotsDir() + u'/' + name + QStringLiteral(".png")); }
 
 double seconds(MediaTime t) { return t.count() / 1e6; }
+
+// The test picture is colour bars: mostly bright, several distinct hues; black is neither.
+bool showsTestPicture(const QImage& image) {
+    int bright = 0, samples = 0;
+    QSet<int> hues;
+    for (int y = 4; y < image.height(); y += 8) {
+        for (int x = 4; x < image.width(); x += 8) {
+            const QColor c = image.pixelColor(x, y);
+            ++samples;
+            if (c.value() > 60) ++bright;
+            if (c.saturation() > 120 && c.value() > 60) hues.insert(c.hslHue() / 30);
+        }
+    }
+    return samples && bright > samples / 3 && hues.size() >= 3;
+}
 
 class PlayerDisplay : public ::testing::Test {
 protected:
@@ -145,6 +162,22 @@ TEST_F(PlayerDisplay, PlaysAnMp4WithItsTracksAndTheBar) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(bar, &leave);
     EXPECT_FALSE(bar->isOverlayVisible());
+
+    // Paused, the controls coming and going over the picture leave the picture on the screen
+    // (what the display shows, not a fresh rendering of the view).
+    bar->playOrPause();
+    qvtest::spin(300);
+    for (int i = 0; i < 3; ++i) {
+        bar->onHover();
+        qvtest::spin(100);
+        QCoreApplication::sendEvent(bar, &leave);
+        qvtest::spin(100);
+    }
+    const QRect box = screen->videoView()->boxRect();
+    const QImage shown = harness->window()->screen()->grabWindow(screen->videoView()->winId(), box.x(), box.y(), box.width(),
+                                                                 box.height()).toImage();
+    EXPECT_TRUE(showsTestPicture(shown));
+    bar->playOrPause();
 
     // Track changes reach the player: the second audio track, then the subtitles.
     bar->setAutioTrack();

@@ -82,6 +82,8 @@ public:
     static constexpr int kTopBarHeight = 60;
     static constexpr int kSeekBarHeight = 20;
     static constexpr int kVolumeColumnWidth = 100;
+    // Between the middle controls and the bars, and from the right edge.
+    static constexpr int kMiddleMargin = 12;
     static constexpr QRgb kBarColor = 0x8A000000;  // black at 54 %
     static constexpr int kSubtitleSizeFloor = 20;
     static constexpr QSize kLeaveWindowSize{1300, 800};
@@ -153,9 +155,10 @@ public:
 
     // --- parts, for the screens' tests and the views harness -----------------------------
     PlayerStatusView* statusView() const { return statusView_; }
-    QWidget* controls() const { return controls_; }
+    // The top bar, the volume column with the picture-in-picture button, and the bottom bar.
+    bool areControlsShown() const { return topBar_->isVisible(); }
     QWidget* topBar() const { return topBar_; }
-    QWidget* middleBar() const { return middleBar_; }
+    QWidget* volumeColumn() const { return volumeColumn_; }
     QWidget* bottomBar() const { return bottomBar_; }
     QWidget* pictureModeOverlay() const { return pipOverlay_; }
     SideDrawer* settingsDrawer() const { return drawer_; }
@@ -233,9 +236,8 @@ private:
     PageHandle question_;
 
     PlayerStatusView* statusView_ = nullptr;
-    QWidget* controls_ = nullptr;
     QWidget* topBar_ = nullptr;
-    QWidget* middleBar_ = nullptr;
+    QWidget* volumeColumn_ = nullptr;
     QWidget* bottomBar_ = nullptr;
     QWidget* pipOverlay_ = nullptr;
     WindowDragArea* dragArea_ = nullptr;
