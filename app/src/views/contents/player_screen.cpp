@@ -135,6 +135,7 @@ void PlayerScreen::init() {
 
 void PlayerScreen::openCurrent() {
     player_->open(Media{playUrl_, {{QStringLiteral("http-user-agent"), AppConstants::USER_AGENT}}});
+    if (bar_) bar_->mediaOpened();
     // libmpv keeps a media that reached its end paused, and a media opened after it starts
     // paused too: the next episode after the end of one, or a reload after a stream broke off.
     player_->play();

@@ -272,8 +272,12 @@ void PlayerControlBar::markWatched() {
 
 void PlayerControlBar::addListeners() {
     if (!player_) return;
-    connect(player_, &MediaPlayer::position, this, [this] {
-        if (player_) positionMedia_ = player_->state().playlist;
+    connect(player_, &MediaPlayer::position, this, [this](MediaTime position) {
+        if (!player_) return;
+        if (player_->state().playlist != playlist_) mediaOpened();
+        // The first report of the new media's own: neither the fresh start nor the old position.
+        if (awaitingProgress_ && position > MediaTime{0} && position != stalePosition_) awaitingProgress_ = false;
+        if (!awaitingProgress_) lastPosition_ = position;
     });
     connect(player_, &MediaPlayer::completed, this, &PlayerControlBar::onCompleted);
     connect(player_, &MediaPlayer::buffering, this, &PlayerControlBar::onBuffering);
@@ -282,9 +286,10 @@ void PlayerControlBar::addListeners() {
 void PlayerControlBar::onCompleted(bool value) {
     if (!value) return;  // a live channel that ends is the watchdog's business
     if (!player_) return;
-    // Right after an open, libmpv still reports the end of the media before: a completion that
-    // no position report of the current media came before belongs to that one.
-    if (player_->state().playlist != positionMedia_) return;
+    if (player_->state().playlist != playlist_) mediaOpened();
+    // Right after an open, libmpv may still report the end of the media before: a completion
+    // that came before the new media reported its own position belongs to that one.
+    if (awaitingProgress_) return;
     if (PlaybackWatchdog::endedEarly(player_->state().position, player_->state().duration)) return;
     if (!isLive()) {
         removeFromContinueWatch();
@@ -323,6 +328,12 @@ void PlayerControlBar::setContent(Content content) {
     if (identity(content) != identity(content_)) watchdog_.newItem();
     content_ = std::move(content);
     refresh();
+}
+
+void PlayerControlBar::mediaOpened() {
+    if (player_) playlist_ = player_->state().playlist;
+    awaitingProgress_ = true;
+    stalePosition_ = lastPosition_;
 }
 
 void PlayerControlBar::setPausedByOwner(bool paused) {

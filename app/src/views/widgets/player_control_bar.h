@@ -98,6 +98,10 @@ public:
     // The screen holds the player paused (the live preview under another page). Counted like
     // the user's pause: the watchdog neither reloads nor fails it meanwhile.
     void setPausedByOwner(bool paused);
+    // The screen opened a media in the player (the first one, another item, a reload). Until the
+    // new media reports a position of its own, an end the player reports is the old media's.
+    // The bar also notices a new address by itself; a reload of the same address needs this.
+    void mediaOpened();
     // Both watchdog counters back to zero (the live screen selecting another channel).
     void resetWatchdog();
     // The screen closes: no more ticks (the bar itself goes with the screen's widgets).
@@ -223,8 +227,12 @@ private:
     ChannelModelPtr infoChannel_;
     QList<ProgramModelPtr> infoPrograms_;
     PlaybackInfo::Programmes info_;
-    // The media the player played when it last reported a position.
-    QList<Media> positionMedia_;
+    // The media the bar saw opened, whether it has reported a position of its own yet, and the
+    // positions that can still come from the media before.
+    QList<Media> playlist_;
+    bool awaitingProgress_ = false;
+    MediaTime lastPosition_{0};
+    MediaTime stalePosition_{0};
     // Whether the window was maximised when picture-in-picture mode went on.
     bool wasMaximized_ = false;
 
