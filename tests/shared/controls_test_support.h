@@ -11,12 +11,19 @@
 // Helpers of the control tests: pictures of controls and the colours in them.
 namespace qvcontrols {
 
-// Renders `w` at its size; with QV_GRAB_DIR set the picture is saved there as `name`.png for
-// a person to look at.
+inline const QColor kPageColor = QColor(0x16, 0x1A, 0x24);
+
+// Renders `w` at its size over the dark page colour (what shows through a control that draws
+// no background of its own); with QV_GRAB_DIR set the picture is saved there as `name`.png
+// for a person to look at.
 inline QImage grab(QWidget* w, const QString& name) {
     w->ensurePolished();
     if (w->layout()) w->layout()->activate();
-    QImage image = w->grab().toImage();
+    const qreal ratio = w->devicePixelRatioF();
+    QImage image(w->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(kPageColor);
+    w->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     const QString dir = qEnvironmentVariable("QV_GRAB_DIR");
     if (!dir.isEmpty()) {
         QDir().mkpath(dir);
@@ -43,8 +50,6 @@ inline void leave(QWidget* w) {
     QCoreApplication::sendEvent(w, &event);
     w->setAttribute(Qt::WA_UnderMouse, false);
 }
-
-inline const QColor kPageColor = QColor(0x16, 0x1A, 0x24);
 
 // A page in the dark colour the screens stand on, so pictures show the controls as users do.
 inline QWidget* darkPage() {

@@ -122,7 +122,8 @@ void BottomSheet::mousePressEvent(QMouseEvent* event) {
 }
 
 void BottomSheet::keyPressEvent(QKeyEvent* event) {
-    if (options_.dismissible && event->key() == Qt::Key_Escape) {
+    // The Escape that opened the sheet, held down, must not close it again.
+    if (options_.dismissible && event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
         dismiss();
         return;
     }
