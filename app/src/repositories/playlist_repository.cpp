@@ -82,7 +82,9 @@ PlaylistRepository::PlaylistRepository()
       contentsReset_([](QObject* context) {
           if (ContentBloc* content = BlocProvider::read<ContentBloc>(context)) content->clear();
       }),
-      closeDataBox_([this](const QString& id) { storage_.closeDataBox(id); }) {}
+      closeDataBox_([this](const QString& id) { storage_.closeDataBox(id); }) {
+    http_->setLimits(HttpLimits{kReplyLimitBytes, kRequestDeadline});
+}
 
 PlaylistRepository::~PlaylistRepository() { *life_ = false; }
 

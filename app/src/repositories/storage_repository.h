@@ -39,8 +39,9 @@ public:
 
     void saveStringData(const QString& key, const QString& value);
     QString getStringData(const QString& key) const;
-    // The same text as UTF-8, for big JSON values that are parsed as bytes anyway.
-    void saveStringDataUtf8(const QString& key, const QByteArray& utf8Value);
+    // The same text as UTF-8, for big JSON values that are parsed as bytes anyway. False when
+    // the value was not written (no open box, a failed write).
+    bool saveStringDataUtf8(const QString& key, const QByteArray& utf8Value);
     QByteArray getStringDataUtf8(const QString& key) const;
     void saveListData(const QString& key, const QStringList& values);
     QStringList getListData(const QString& key) const;

@@ -13,6 +13,7 @@
 
 namespace {
 constexpr qint64 kMaxReservedBody = 256LL * 1024 * 1024;
+constexpr qint64 kReadAhead = 2LL * 1024 * 1024;
 
 QString& processUserAgent() {
     static QString agent;
@@ -66,6 +67,10 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* raw, HttpLimits limi
     QPointer<QNetworkReply> guard(raw);
     auto transfer = std::make_shared<Transfer>();
     const qint64 limit = limits.maxBodyBytes;
+    // Without a read buffer size Qt's network thread reads as fast as the server sends and
+    // queues it all for this thread: a flooding server then fills memory (and this thread's
+    // event queue) faster than the limit can be checked.
+    raw->setReadBufferSize(kReadAhead);
 
     // A declared length over the limit is refused before a byte of the body is read.
     QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, transfer, limit] {
