@@ -46,6 +46,7 @@ QCoro::Task<> StorageRepository::initCoreStorage() {
     }
     QString error;
     core_ = store_->open(QString::fromLatin1(kCoreBoxName), &error);
+    coreHeldElsewhere_ = !core_ && error == QLatin1String(Box::kHeldElsewhereError);
     if (!core_) qWarning("StorageRepository: cannot open the core box: %s", qPrintable(error));
 }
 

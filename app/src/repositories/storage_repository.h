@@ -53,6 +53,9 @@ public:
     QCoro::Task<> clearCoreData();
 
     bool hasCoreBox() const;
+    // The last initCoreStorage failed because another process holds the core box: another
+    // instance of the player runs on this store.
+    bool coreBoxHeldElsewhere() const { return coreHeldElsewhere_; }
     bool hasDataBox() const;
     QString dataBoxName() const;
 
@@ -66,5 +69,6 @@ private:
 
     std::unique_ptr<BoxStore> store_;
     Box* core_ = nullptr;
+    bool coreHeldElsewhere_ = false;
     Box* data_ = nullptr;
 };

@@ -194,7 +194,7 @@ bool Box::takeLock(QString* error) {
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
             ::close(fd);
-            setError(error, e == EWOULDBLOCK ? QStringLiteral("The box is already open.")
+            setError(error, e == EWOULDBLOCK ? QString::fromLatin1(kHeldElsewhereError)
                                              : QStringLiteral("Could not lock the box: ") + errnoText(e));
             return false;
         }
