@@ -51,7 +51,7 @@ std::optional<qint64> gapEnd(qint64 naive) {
     return std::nullopt;
 }
 
-ProgramGuide readGuide(const QByteArray& json, qint64 offset, qint64 now, bool isOnlyReply) {
+ProgramGuide guideFromJson(const QByteArray& json, qint64 offset, qint64 now, bool isOnlyReply) {
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     if (parser.parse(json.constData(), size_t(json.size())).get(root)) return {};
@@ -107,6 +107,10 @@ QList<std::shared_ptr<Record>> readCast(const QByteArray& json) {
 }
 
 }  // namespace
+
+ProgramGuide ContentRepository::readGuide(const QByteArray& json, qint64 offset, qint64 now, bool isOnlyReply) {
+    return guideFromJson(json, offset, now, isOnlyReply);
+}
 
 ContentRepository::ContentRepository()
     : http_(MyHttpOverrides::createHttpClient(kRequestTimeout, this)),

@@ -133,6 +133,10 @@ public:
     // falls into a daylight-saving gap is the first valid time after it. Invalid: nothing.
     static std::optional<qint64> localSeconds(const QString& text, const char* format = "yyyy-MM-dd HH:mm:ss");
 
+    // A guide reply as records: panel local times plus `offset` seconds, the programme running
+    // at `now` (epoch seconds) found among all entries.
+    static ProgramGuide readGuide(const QByteArray& json, qint64 offset, qint64 now, bool isOnlyReply);
+
     // The base address of TMDB's API (setting QV_TMDB_API_URL).
     static QString tmdbApiBase();
 
