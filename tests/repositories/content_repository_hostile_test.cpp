@@ -65,10 +65,14 @@ TEST_F(ContentRepositoryTest, EachRequestKindHasItsLimits) {
     appEnv().setValues({});
 }
 
-TEST_F(ContentRepositoryTest, EndlessAndDrippingCataloguesFailAndStoreNothing) {
-    repo->setRequestLimits(Kind::catalogue, HttpLimits{256 * 1024, 1500ms});
-    panel.set("get_vod_streams", LoopbackServer::Reply::endlessBody(true));
-    panel.set("get_series", LoopbackServer::Reply::endlessBody(false));
+TEST_F(ContentRepositoryTest, OversizedAndDrippingCataloguesFailAndStoreNothing) {
+    // The catalogue limit and deadline, shortened: a whole catalogue past the limit, with and
+    // without a declared length, and one that comes too slowly.
+    repo->setRequestLimits(Kind::catalogue, HttpLimits{64 * 1024, 1500ms});
+    FakePanel::Reply chunked{200, movies(2000)};
+    chunked.chunked = true;
+    panel.set("get_vod_streams", chunked);
+    panel.set("get_series", movies(2000));
     panel.set("get_live_streams", LoopbackServer::Reply::drip(movies(50), 4, 50));
     const Loaded l = load();
     EXPECT_TRUE(l.movies.isEmpty());
@@ -195,9 +199,12 @@ TEST_F(TmdbRedirectTest, TmdbRequestsFollowNoRedirectToAnotherHost) {
     server.route("GET", "/3/movie/7/credits", LoopbackServer::Reply::redirect(server.url("/3/movie/8/credits")));
     server.route("GET", "/3/movie/8/credits", LoopbackServer::Reply{200, cast});
     EXPECT_EQ(qvtest::await(repo->getCasts("7")).size(), 1);
-    // Endless TMDB replies fail like the others.
-    repo->setRequestLimits(Kind::details, HttpLimits{64 * 1024, 2000ms});
-    server.route("GET", "/3/movie/9/credits", LoopbackServer::Reply::endlessBody(true));
+    // TMDB replies past the limit fail like the others.
+    repo->setRequestLimits(Kind::details, HttpLimits{1024, 2000ms});
+    QByteArray big = R"({"cast":[)";
+    for (int i = 0; i < 100; ++i) big += R"({"id":1,"name":"A"},)";
+    big += R"({"id":2,"name":"B"}]})";
+    server.route("GET", "/3/movie/9/credits", LoopbackServer::Reply{200, big});
     EXPECT_TRUE(qvtest::await(repo->getCasts("9")).isEmpty());
 }
 

@@ -151,7 +151,7 @@ TEST_F(PlaylistSelectTest, LoginSetsThePanelClockOffsetAndTheExpiry) {
     }
 }
 
-TEST_F(PlaylistSelectTest, EndlessOrDrippingLoginRepliesFailWithinTheLimits) {
+TEST_F(PlaylistSelectTest, OversizedOrDrippingLoginRepliesFailWithinTheLimits) {
     // The maker's replies and panel logins are small and quick; the client says so.
     EXPECT_EQ(repo().httpClient().limits().maxBodyBytes, 4 * 1024 * 1024);
     EXPECT_EQ(repo().httpClient().limits().deadline, std::chrono::milliseconds(60000));
@@ -163,7 +163,7 @@ TEST_F(PlaylistSelectTest, EndlessOrDrippingLoginRepliesFailWithinTheLimits) {
         LoopbackServer::Reply reply;
     };
     const Case cases[] = {
-        {"endless", LoopbackServer::Reply::endlessBody(true)},
+        {"too large", LoopbackServer::Reply{200, login + QByteArray(70 * 1024, ' ')}},
         {"dripping", LoopbackServer::Reply::drip(login, 1, 100)},
     };
     repo().httpClient().setLimits(HttpLimits{64 * 1024, std::chrono::milliseconds(1500)});

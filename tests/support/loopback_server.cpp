@@ -223,6 +223,11 @@ void LoopbackServer::stream(QTcpSocket* socket, const Reply& reply) {
     };
     auto done = [reply, at] { return !reply.endless && *at >= reply.body.size(); };
     QPointer<QTcpSocket> guard(socket);
+    // A client that gives up closes its side: stop sending at once, as a real server would,
+    // instead of feeding a connection nobody reads.
+    connect(socket, &QTcpSocket::readChannelFinished, socket, [guard] {
+        if (guard) guard->abort();
+    });
     auto end = [guard, reply] {
         if (!guard) return;
         if (reply.chunked && reply.mode != Reply::Mode::endChunkedEarly) guard->write("0\r\n\r\n");

@@ -1,6 +1,7 @@
 #include "platform/net/http_client.h"
 
 #include "support/loopback_server.h"
+#include "support/loopback_server_thread.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -94,36 +95,38 @@ TEST_F(HttpClientTest, RepliesOverTheLimitAreRefusedWhileTheyArrive) {
     huge.declaredLength = 1000LL * 1000 * 1000 * 1000;  // refused from the header alone
     Reply overChunked{200, overLimit};
     overChunked.chunked = true;
+    LoopbackServerThread floods([=](LoopbackServer& s) {
+        s.route("GET", "/endless-chunked", Reply::endlessBody(true));
+        s.route("GET", "/endless-unframed", Reply::endlessBody(false));
+        s.route("POST", "/post-endless", Reply::endlessBody(true));
+        s.route("GET", "/over-declared", Reply{200, overLimit});
+        s.route("GET", "/over-chunked", overChunked);
+        s.route("GET", "/huge-declared", huge);
+        s.route("GET", "/at-limit", Reply{200, atLimit});
+    });
     struct Case {
         const char* path;
-        Reply reply;
         bool ok;
     };
-    const Case cases[] = {
-        {"/endless-chunked", Reply::endlessBody(true), false},
-        {"/endless-unframed", Reply::endlessBody(false), false},
-        {"/over-declared", Reply{200, overLimit}, false},
-        {"/over-chunked", overChunked, false},
-        {"/huge-declared", huge, false},
-        {"/at-limit", Reply{200, atLimit}, true},
-    };
+    const Case cases[] = {{"/endless-chunked", false}, {"/endless-unframed", false}, {"/over-declared", false},
+                          {"/over-chunked", false},    {"/huge-declared", false},    {"/at-limit", true}};
     HttpClient client(10s);
     client.setLimits(HttpLimits{kLimit, 20s});
     for (const Case& c : cases) {
-        server.route("GET", c.path, c.reply);
-        const HttpResponse r = qvtest::await(client.get(server.url(QString::fromLatin1(c.path))), 30000);
+        const HttpResponse r = qvtest::await(client.get(floods.url(QString::fromLatin1(c.path))), 30000);
         EXPECT_EQ(r.ok, c.ok) << c.path;
         EXPECT_EQ(r.tooLarge, !c.ok) << c.path;
         EXPECT_FALSE(r.timedOut) << c.path;
         EXPECT_EQ(r.body.size(), c.ok ? kLimit : 0) << c.path;
     }
     // The same limit for a POST, given with the request.
-    server.route("POST", "/post-endless", Reply::endlessBody(true));
     HttpClient unlimited(10s);
     const HttpResponse posted =
-        qvtest::await(unlimited.post(server.url("/post-endless"), "{}", {}, HttpLimits{kLimit, 20s}), 30000);
+        qvtest::await(unlimited.post(floods.url("/post-endless"), "{}", {}, HttpLimits{kLimit, 20s}), 30000);
     EXPECT_FALSE(posted.ok);
     EXPECT_TRUE(posted.tooLarge);
+    // A refused flood leaves the client free for the next request.
+    EXPECT_TRUE(qvtest::await(client.get(floods.url("/at-limit"))).ok);
 }
 
 TEST_F(HttpClientTest, ADrippingServerFailsAtTheDeadline) {

@@ -13,7 +13,7 @@
 
 namespace {
 constexpr qint64 kMaxReservedBody = 256LL * 1024 * 1024;
-constexpr qint64 kReadAhead = 2LL * 1024 * 1024;
+constexpr qint64 kReadAhead = 512LL * 1024;
 
 QString& processUserAgent() {
     static QString agent;
@@ -127,7 +127,8 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* raw, HttpLimits limi
     // The time-out of each request counts only silence; a server sending a byte now and then
     // would hold a request for ever without this.
     if (limits.deadline.count() > 0) {
-        QTimer::singleShot(limits.deadline, raw, [raw, transfer] {
+        // A precise timer: a coarse one may fire up to 5 % early.
+        QTimer::singleShot(limits.deadline, Qt::PreciseTimer, raw, [raw, transfer] {
             if (raw->isFinished()) return;
             transfer->deadlinePassed = true;
             raw->abort();
