@@ -225,8 +225,9 @@ void LoopbackServer::stream(QTcpSocket* socket, const Reply& reply) {
     QPointer<QTcpSocket> guard(socket);
     // A client that gives up closes its side: stop sending at once, as a real server would,
     // instead of feeding a connection nobody reads.
-    connect(socket, &QTcpSocket::readChannelFinished, socket, [guard] {
-        if (guard) guard->abort();
+    // (Queued: a socket being destroyed emits this too, and must not be touched then.)
+    connect(socket, &QTcpSocket::readChannelFinished, socket, [socket] {
+        QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
     });
     auto end = [guard, reply] {
         if (!guard) return;
