@@ -255,5 +255,8 @@ bool UtilRepository::isSvgFile(const QString& path) {
 QString UtilRepository::getLockCode() const {
     const QString stored = storage_.getCoreData(QStringLiteral("lock-code"));
     if (!stored.isEmpty()) return stored;
-    return appEnv().value(QString::fromLatin1(kDefaultPinSetting), QString());
+    // An empty PIN would let anyone through the parental lock: without a configured default
+    // the shipped one holds.
+    const QString configured = appEnv().value(QString::fromLatin1(kDefaultPinSetting), QString());
+    return configured.isEmpty() ? QString::fromLatin1(kDefaultPin) : configured;
 }

@@ -3,6 +3,7 @@
 #include "platform/media/mpv_library.h"
 #include "platform/media/mpv_video_surface.h"
 #include "platform/media/plain_video_surface.h"
+#include "platform/media/stream_schemes.h"
 
 #include <QGuiApplication>
 #include <QUrl>
@@ -112,17 +113,7 @@ MpvMediaPlayer::MpvMediaPlayer(const MediaPlayerConfiguration& configuration, QO
 
 MpvMediaPlayer::~MpvMediaPlayer() { dispose(); }
 
-bool MpvMediaPlayer::isAllowedAddress(const QString& uri) {
-    static const QStringList schemes = {
-        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("rtmp"), QStringLiteral("rtmps"),
-        QStringLiteral("rtmpe"), QStringLiteral("rtmpt"), QStringLiteral("rtmpte"), QStringLiteral("rtmpts"),
-        QStringLiteral("rtsp"), QStringLiteral("rtsps"), QStringLiteral("rtp"), QStringLiteral("udp"),
-        QStringLiteral("srt"), QStringLiteral("mms"), QStringLiteral("mmsh"), QStringLiteral("mmst"),
-    };
-    const qsizetype colon = uri.indexOf(u':');
-    if (colon <= 0 || uri.mid(colon + 1, 2) != QLatin1String("//")) return false;
-    return schemes.contains(uri.left(colon).toLower());
-}
+bool MpvMediaPlayer::isAllowedAddress(const QString& uri) { return StreamSchemes::isStreamAddress(uri); }
 
 // ---- requests ------------------------------------------------------------------------------
 

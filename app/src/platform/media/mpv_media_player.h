@@ -47,8 +47,8 @@ public:
     const MediaPlayerState& state() const override { return state_; }
     VideoSurface* createVideoSurface(QWidget* parent) override;
 
-    // Address schemes a stream may use; anything else (local files, mpv's own protocols) is
-    // refused like an address that does not answer.
+    // Only StreamSchemes addresses are opened; anything else (local files, mpv's own
+    // protocols) is refused like an address that does not answer.
     static bool isAllowedAddress(const QString& uri);
 
     // For the video surfaces: the picture goes to the newest surface that can draw it; when
