@@ -84,7 +84,8 @@ TEST_F(PlaylistSyncTest, StoredBaseFirstThenTheBuiltInBasesInOrder) {
 // after that one time-out, not after the built-in bases have each timed out too. A built-in
 // base that times out is just a failing one.
 TEST_F(PlaylistSyncTest, StoredBaseThatNeverAnswersTakesTheOfflinePathAtOnce) {
-    repo().httpClient().setTimeout(std::chrono::milliseconds(300));
+    // Long enough that a busy machine never times out a base that does answer.
+    repo().httpClient().setTimeout(std::chrono::milliseconds(1000));
     LoopbackServer silent;
     LoopbackServer::Reply never;
     never.mode = LoopbackServer::Reply::Mode::hang;
@@ -105,7 +106,7 @@ TEST_F(PlaylistSyncTest, StoredBaseThatNeverAnswersTakesTheOfflinePathAtOnce) {
 
     // Nothing stored: the first built-in base times out, the next one answers.
     storage().saveCoreData(QStringLiteral("server-api-url"), QString());
-    standin->fault(QStringLiteral("/one/authenticate"), {{"delay", 1.5}});
+    standin->fault(QStringLiteral("/one/authenticate"), {{"delay", 3.0}});
     markHits();
     qvtest::await(repo().load(screen()));
     EXPECT_EQ(authenticatePaths(), QStringList({"/one/authenticate", "/two/authenticate"}));

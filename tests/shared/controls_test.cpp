@@ -1214,6 +1214,16 @@ TEST_F(ControlsTest, DropDownMenuFindsRoomAndScrolls) {
         button.closeMenu();
         UiHarness::flushDeletes();
     }
+    // A button that goes away takes its open menu with it.
+    {
+        auto* gone = new DropDownBtn({"Item 3", {"Item 0", "Item 3"}}, page);
+        gone->show();
+        gone->openMenu();
+        ASSERT_EQ(ui.navigator()->depth(), 2);
+        delete gone;
+        EXPECT_EQ(ui.navigator()->depth(), 1);
+        UiHarness::flushDeletes();
+    }
     // Relabelled while the button reads its caption: the entries change, the text stays.
     DropDownBtn button({"Item 3", {"Item 0", "Item 3"}}, page);
     button.setItems({"Élément 0", "Élément 3"});

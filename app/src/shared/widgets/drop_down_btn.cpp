@@ -113,6 +113,8 @@ DropDownBtn::DropDownBtn(Params params, QWidget* parent)
     row->addSpacing(14);  // the arrow, painted
 }
 
+DropDownBtn::~DropDownBtn() { menu_.close(); }
+
 void DropDownBtn::setItems(const QStringList& items) {
     params_.items = items;
     if (QListView* list = menuList()) {
@@ -190,7 +192,9 @@ void DropDownBtn::openMenu() {
 
     auto* list = new QListView;
     list->setModel(new QStringListModel(params_.items, list));
-    list->setItemDelegate(new EntryDelegate(params_.entryHeight, params_.textStyle, [this] { return markedIndex(); }, list));
+    QPointer<DropDownBtn> self(this);
+    list->setItemDelegate(new EntryDelegate(params_.entryHeight, params_.textStyle,
+                                            [self] { return self ? self->markedIndex() : -1; }, list));
     list->setUniformItemSizes(true);
     list->setMouseTracking(true);
     list->setFrameShape(QFrame::NoFrame);
@@ -209,7 +213,6 @@ void DropDownBtn::openMenu() {
     const int marked = markedIndex();
     if (marked >= 0) list->setCurrentIndex(list->model()->index(marked, 0));
 
-    QPointer<DropDownBtn> self(this);
     auto chosen = [self, list](const QModelIndex& index) {
         // One choice per opening, whether the platform reports it as a click, an activation
         // or both.

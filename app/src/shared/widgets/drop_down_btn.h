@@ -45,6 +45,8 @@ public:
     };
 
     explicit DropDownBtn(Params params, QWidget* parent = nullptr);
+    // An open menu closes with its button.
+    ~DropDownBtn() override;
 
     // New entry texts (another language); the button's text stays as it is.
     void setItems(const QStringList& items);
