@@ -148,6 +148,17 @@ TEST(PlaybackWatchdog, AMovieNearItsEndLeavesContinueWatchingOnce) {
     }
 }
 
+TEST(PlaybackWatchdog, EndedEarly) {
+    EXPECT_TRUE(PlaybackWatchdog::endedEarly(2s, 600s));
+    EXPECT_TRUE(PlaybackWatchdog::endedEarly(569s, 600s));  // 31 left
+    EXPECT_FALSE(PlaybackWatchdog::endedEarly(570s, 600s));
+    EXPECT_FALSE(PlaybackWatchdog::endedEarly(600s, 600s));
+    EXPECT_FALSE(PlaybackWatchdog::endedEarly(6016ms, 6s));
+    // Without a known duration every end is an end.
+    EXPECT_FALSE(PlaybackWatchdog::endedEarly(2s, 0s));
+    EXPECT_FALSE(PlaybackWatchdog::endedEarly(2s, 900ms));
+}
+
 TEST(PlaybackWatchdog, RemovalWindowAndItsClaim) {
     // Remaining time above 5 and below 30 whole seconds, both values above 0.
     EXPECT_FALSE(PlaybackWatchdog::isInRemovalWindow(570s, 600s));  // 30 left

@@ -242,6 +242,27 @@ TEST_F(PlayerScreenTest, EndOfAnItem) {
     EXPECT_EQ(film->itemId(), QStringLiteral("103"));
 }
 
+// The player cannot tell a server that went away mid-way from the end of the media: both
+// reach the end of the data. With more than 30 s left it is a stopped stream, not the end.
+TEST_F(PlayerScreenTest, AStreamThatBreaksOffIsReloadedNotEnded) {
+    loadSeries(0);
+    PlayerScreen* screen = openPlayer(ContentsType::episod, episod(0));
+    FakeMediaPlayer& player = *players.last();
+    at(player, 120s, 1500s);
+    player.sendCompleted(true);
+    settle();
+    // No move to the next episode, no "ended".
+    EXPECT_EQ(screen->itemId(), QStringLiteral("e1"));
+    EXPECT_EQ(episods()->state().selectedEpisodIndex, 0);
+    EXPECT_FALSE(screen->controlBar()->isPausedOrEnded());
+    // The watchdog finds it stopped and the stream opens again where it was.
+    player.calls.clear();
+    screen->controlBar()->runWatchdog();
+    EXPECT_EQ(opened(player), QStringList{"http://panel.example/series/u/p/e1.mkv"});
+    at(player, 1s, 1500s);
+    EXPECT_EQ(callsStartingWith(player, "seek"), QStringList{"seek 120000000"});
+}
+
 TEST_F(PlayerScreenTest, AFinishedMovieLeavesContinueWatchingOnce) {
     loadMovies();
     store().saveStringData(QStringLiteral("continue-watch-movies"), QStringLiteral("104-0.10"));

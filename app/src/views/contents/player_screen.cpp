@@ -7,6 +7,7 @@
 #include "platform/runtime/bloc_provider.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/page_guard.h"
 #include "repositories/player_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_constants.h"
@@ -51,10 +52,6 @@ double itemProgress(const PlayerScreen::Item& item) {
     return std::visit([](const auto& p) { return p ? p->progress : 0.0; }, item);
 }
 
-const void* identity(const PlayerScreen::Item& item) {
-    return std::visit([](const auto& p) -> const void* { return p.get(); }, item);
-}
-
 }  // namespace
 
 void PlayerScreen::setPlayerFactory(PlayerFactory make) { factory() = std::move(make); }
@@ -84,6 +81,8 @@ PlayerScreen::PlayerScreen(ContentsType kind, Item item, QWidget* parent)
     subtitleBackground_ = repository.getSubtitleColor(true);
     progress_ = itemProgress(item_);
 
+    guard_ = new PageGuard(this);
+    guard_->select(itemId());
     player_ = makePlayer();
     player_->setParent(this);
 
@@ -166,13 +165,13 @@ void PlayerScreen::showResumeAlert(MediaTime position) {
     const qint64 point = PlayerScreenRules::resumePoint(player_->state().duration, progress_);
     const QString description = loc().resume_plyaback_from_ast_position() + QLatin1Char('\n') +
                                 PlayerScreenRules::resumeText(point);
+    // A question left open while the player moved on belongs to the item it was asked for.
+    const PageGuard::Token live = guard_->tokenFor(itemId());
     QPointer<PlayerScreen> self(this);
-    const void* askedFor = identity(item_);
     resumeQuestion_ = getIt().get<UtilRepository>().showYesNoAlertDialog(
         this,
-        [self, askedFor, point] {
-            // A question left open while the player moved on belongs to the item it was for.
-            if (!self || identity(self->item_) != askedFor) return;
+        [live, self, point] {
+            if (!live || !self) return;
             self->player_->seek(std::chrono::seconds(point));
         },
         description, loc().resume(), 270);
@@ -220,6 +219,7 @@ void PlayerScreen::onSkip(bool next, std::optional<int> index) {
         return;
     }
     item_ = target;
+    guard_->select(itemId());
     progress_ = itemProgress(item_);
     isResumeAsked_ = false;
     lastPosition_ = MediaTime{0};

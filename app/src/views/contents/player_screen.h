@@ -14,6 +14,7 @@
 #include <variant>
 
 class BackgroundWidget;
+class PageGuard;
 class PlayerControlBar;
 class VideoView;
 
@@ -98,6 +99,7 @@ private:
     std::optional<MediaTime> pendingSeek_;
     bool closing_ = false;
 
+    PageGuard* guard_ = nullptr;
     MediaPlayer* player_ = nullptr;
     BackgroundWidget* frame_ = nullptr;
     VideoView* view_ = nullptr;

@@ -65,3 +65,8 @@ bool PlaybackWatchdog::isInRemovalWindow(MediaTime position, MediaTime duration)
     const qint64 remaining = d - p;
     return remaining > kRemoveAfterRemaining && remaining < kRemoveBeforeRemaining;
 }
+
+bool PlaybackWatchdog::endedEarly(MediaTime position, MediaTime duration) {
+    const qint64 d = wholeSeconds(duration);
+    return d > 0 && d - wholeSeconds(position) > kEndRemaining;
+}

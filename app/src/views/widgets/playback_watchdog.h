@@ -52,6 +52,12 @@ public:
     bool claimContinueRemoval();
     void newItem() { removalClaimed_ = false; }
 
+    // A media that reports its end while more than 30 s of a known duration are left has broken
+    // off (its server went away mid-way: the player cannot tell that from an end). It is not
+    // taken as the end; the watchdog sees a stopped stream and asks for a reload.
+    static constexpr qint64 kEndRemaining = 30;
+    static bool endedEarly(MediaTime position, MediaTime duration);
+
     static QString videoSizeText(const MediaPlayerState& player);
     // Whether a movie at this point is in the window where it leaves continue-watching.
     static bool isInRemovalWindow(MediaTime position, MediaTime duration);

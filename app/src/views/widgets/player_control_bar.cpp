@@ -9,6 +9,7 @@
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/focus_request.h"
 #include "platform/ui/key_listener.h"
+#include "platform/ui/page_guard.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -84,6 +85,7 @@ PlayerControlBar::PlayerControlBar(Params params, QWidget* parent)
     const int corner = repository.getPicturePostion();
     pipAlignment_ = (corner == 1 || corner == 2 || corner == 3) ? corner : 0;
 
+    guard_ = new PageGuard(this);
     build();
     if (!isPreview_) {
         setFocusPolicy(Qt::StrongFocus);
@@ -289,6 +291,7 @@ void PlayerControlBar::addListeners() {
 
 void PlayerControlBar::onCompleted(bool value) {
     if (!value) return;  // a live channel that ends is the watchdog's business
+    if (player_ && PlaybackWatchdog::endedEarly(player_->state().position, player_->state().duration)) return;
     if (!isLive()) {
         removeFromContinueWatch();
         isPausedOrEnded_ = true;
@@ -389,8 +392,8 @@ void PlayerControlBar::goBack() {
     case PlayerKeys::Action::askToLeave:
         if (question_.isOpen()) break;
         question_ = getIt().get<UtilRepository>().showYesNoAlertDialog(
-            this, [self = QPointer<PlayerControlBar>(this)] {
-                if (self) self->goBackAction();
+            this, [live = guard_->token(), self = QPointer<PlayerControlBar>(this)] {
+                if (live && self) self->goBackAction();
             },
             loc().playback_description(), loc().stop_playback(), 250);
         break;
@@ -448,8 +451,8 @@ void PlayerControlBar::seekPreview() {
 void PlayerControlBar::setSubtitle() {
     if (!player_) return;
     QPointer<PlayerControlBar> self(this);
-    playerRepository().setSubtitle(this, *player_, [self](MediaTrack track) {
-        if (!self || !self->player_) return;
+    playerRepository().setSubtitle(this, *player_, [live = guard_->token(), self](MediaTrack track) {
+        if (!live || !self || !self->player_) return;
         self->player_->setSubtitleTrack(track);
         self->refresh();
     });
@@ -458,8 +461,8 @@ void PlayerControlBar::setSubtitle() {
 void PlayerControlBar::setAutioTrack() {
     if (!player_) return;
     QPointer<PlayerControlBar> self(this);
-    playerRepository().setAutioTrack(this, *player_, [self](MediaTrack track) {
-        if (!self || !self->player_) return;
+    playerRepository().setAutioTrack(this, *player_, [live = guard_->token(), self](MediaTrack track) {
+        if (!live || !self || !self->player_) return;
         self->player_->setAudioTrack(track);
         self->refresh();
     });

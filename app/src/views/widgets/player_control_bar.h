@@ -22,6 +22,7 @@
 class AppSlider;
 class ChannelInfoView;
 class ElidedTitle;
+class PageGuard;
 class PlayerButton;
 class PlayerIndicatorView;
 class PlayerSettingsDrawer;
@@ -222,6 +223,7 @@ private:
     // Whether the window was maximised when picture-in-picture mode went on.
     bool wasMaximized_ = false;
 
+    PageGuard* guard_ = nullptr;
     OverlayAutoHide autoHide_;
     PlaybackWatchdog watchdog_;
     QTimer timerSubscription_;
