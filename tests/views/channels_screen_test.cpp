@@ -354,29 +354,33 @@ TEST_F(ChannelsScreenTest, TheEpgPagePausesThePreviewAndItsCloseReopensIt) {
 // Closing the screen releases its player once, after the control bar let go of it, and
 // closes the PIN prompt it opened without touching the page beneath.
 TEST_F(ChannelsScreenTest, ClosingReleasesThePlayerOnceAndClosesItsPrompt) {
-    ChannelsScreen* screen = openLive();
-    ASSERT_TRUE(screen);
-    QPointer<WatchedPlayer> player = livePlayer(screen);
-    QPointer<PlayerControlBar> bar = screen->channelPlayer()->controlBar();
-    int disposals = 0;
-    bool barTicksAtDisposal = true;
-    player->onDispose = [&] {
-        ++disposals;
-        barTicksAtDisposal = bar && bar->isWatchdogRunning();
-    };
-    clickRow(screen->channelList(), rowOfChannel(*screen, 4));
-    ASSERT_TRUE(pinPrompt());
-    ASSERT_EQ(root()->navigator()->depth(), 2);
-    // Another menu entry takes the screen out of the content area.
-    QPointer<ChannelsScreen> gone(screen);
-    home->onClick(1);
-    ASSERT_TRUE(qvtest::waitUntil([&] { return !gone; }, 3000));
-    qvtest::ViewsHarness::flushDeletes();
-    EXPECT_EQ(disposals, 1);
-    EXPECT_FALSE(barTicksAtDisposal);
-    // The prompt closed through its own handle; the home page beneath it stays.
-    EXPECT_EQ(root()->navigator()->depth(), 1);
-    EXPECT_EQ(root()->navigator()->topPage(), home);
+    for (const bool categoryPrompt : {false, true}) {
+        SCOPED_TRACE(categoryPrompt ? "the prompt of a category" : "the prompt of a channel");
+        ChannelsScreen* screen = openLive();
+        ASSERT_TRUE(screen);
+        QPointer<WatchedPlayer> player = livePlayer(screen);
+        QPointer<PlayerControlBar> bar = screen->channelPlayer()->controlBar();
+        int disposals = 0;
+        bool barTicksAtDisposal = true;
+        player->onDispose = [&] {
+            ++disposals;
+            barTicksAtDisposal = bar && bar->isWatchdogRunning();
+        };
+        if (categoryPrompt) clickRow(screen->categoryList(), rowOfCategory(*screen, QStringLiteral("12")));
+        else clickRow(screen->channelList(), rowOfChannel(*screen, 4));
+        ASSERT_TRUE(pinPrompt());
+        ASSERT_EQ(root()->navigator()->depth(), 2);
+        // Another menu entry takes the screen out of the content area.
+        QPointer<ChannelsScreen> gone(screen);
+        home->onClick(1);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return !gone; }, 3000));
+        qvtest::ViewsHarness::flushDeletes();
+        EXPECT_EQ(disposals, 1);
+        EXPECT_FALSE(barTicksAtDisposal);
+        // The prompt closed through its own handle; the home page beneath it stays.
+        EXPECT_EQ(root()->navigator()->depth(), 1);
+        EXPECT_EQ(root()->navigator()->topPage(), home);
+    }
 }
 
 // With the auto-play setting off the preview is a black box a tap does not open; the first

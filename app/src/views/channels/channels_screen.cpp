@@ -236,6 +236,7 @@ ChannelsScreen::~ChannelsScreen() {
     programGuard_->close();
     // Dialogs and pages this screen opened go with it, each through its own handle.
     channelList_->pinDialog().close();
+    categoryList_->pinDialog().close();
     catchUp_.close();
     // The control bar lets go of the player before it is released, once.
     if (channelPlayer_) channelPlayer_->releasePlayer();
