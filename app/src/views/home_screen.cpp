@@ -21,6 +21,7 @@
 #include "views/splash_screen.h"
 #include "views/widgets/account_info_view.h"
 #include "views/widgets/background_widget.h"
+#include "views/widgets/home_menu_btn.h"
 #include "views/widgets/home_menu_view.h"
 
 #include <QApplication>
@@ -293,6 +294,7 @@ void HomeScreen::placeLayers() {
     menu_->setLarge(UtilRepository::isFullScreen(this));
     menu_->resize(menu_->width(), size.height());
     menu_->raise();
+    reportMenuLater();
 }
 
 void HomeScreen::resizeEvent(QResizeEvent* event) {
@@ -328,6 +330,28 @@ void HomeScreen::afterFirstLayout() {
         description, loc().update_title(), kUpdateQuestionHeight);
 }
 
+// The end-to-end runs click the menu's tiles where the program says they are (screen
+// coordinates of each entry's tile, in HomeMenuView::Entry order), once the layout settled and
+// again whenever it moves them.
+void HomeScreen::reportMenuLater() {
+    if (qEnvironmentVariableIsEmpty("QV_REPORT_HOME")) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || !menu_->isVisible()) return;
+        QStringList tiles;
+        for (int i = 0; i < HomeMenuView::count; ++i) {
+            const HomeMenuBtn* button = menu_->button(i);
+            if (!button) return;
+            const QPoint at = button->mapToGlobal(QPoint(0, 0));
+            tiles.append(QStringLiteral("%1,%2,%3").arg(at.x()).arg(at.y()).arg(button->tileSize()));
+        }
+        const QString line = QStringLiteral("qv: menu selected=%1 tiles=%2\n").arg(currentIndex_).arg(tiles.join(u';'));
+        if (line == reportedMenu_) return;
+        reportedMenu_ = line;
+        std::fputs(line.toUtf8().constData(), stdout);
+        std::fflush(stdout);
+    });
+}
+
 // Start-up measurements and the end-to-end run watch the program reach this screen with the
 // catalogues of the selected playlist (QV_REPORT_HOME=1; "exit" also ends the program there).
 void HomeScreen::reportWhenLoaded() {
@@ -335,6 +359,7 @@ void HomeScreen::reportWhenLoaded() {
     if (mode.isEmpty()) return;
     std::fputs("qv: home\n", stdout);
     std::fflush(stdout);
+    reportMenuLater();
     ContentBloc* content = BlocProvider::read<ContentBloc>(this);
     if (!content) return;
     auto report = [mode](const ContentState& state) {

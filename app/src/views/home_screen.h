@@ -80,6 +80,7 @@ private:
     void refreshPlaylistExpiry();
     void placeLayers();
     void reportWhenLoaded();
+    void reportMenuLater();
 
     BackgroundWidget* frame_;
     QWidget* body_;
@@ -98,4 +99,5 @@ private:
     bool isMenuExpanded_ = false;
     bool isMenuVisible_ = true;
     QString playlistExpiry_;
+    QString reportedMenu_;
 };
