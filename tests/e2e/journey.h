@@ -50,6 +50,22 @@ inline QRect rectOf(const QString& text) {
     return p.size() == 4 ? QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt()) : QRect();
 }
 
+// Rows of a list or grid as a report gives them: "<id>@x,y,w,h;..." (ids percent-encoded).
+struct Row {
+    QString id;
+    QRect rect;
+};
+inline QList<Row> rowsOf(const QString& text) {
+    QList<Row> rows;
+    if (text == QLatin1String("-")) return rows;
+    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype at = part.lastIndexOf(u'@');
+        if (at < 0) continue;
+        rows.append({QUrl::fromPercentEncoding(part.left(at).toLatin1()), rectOf(part.mid(at + 1))});
+    }
+    return rows;
+}
+
 // One report line: "qv: <kind> key=value key="quoted value" ...".
 struct Report {
     QString kind;
@@ -59,6 +75,7 @@ struct Report {
     int number(const char* key) const { return fields.value(QString::fromLatin1(key), QStringLiteral("-1")).toInt(); }
     QRect rect(const char* key) const { return rectOf(text(key)); }
     bool has(const char* key) const { return fields.contains(QString::fromLatin1(key)); }
+    QList<Row> rows(const char* key) const { return rowsOf(text(key)); }
 
     static std::optional<Report> parse(const QString& line) {
         if (!line.startsWith(QLatin1String("qv: "))) return std::nullopt;
@@ -92,6 +109,22 @@ class Journey {
 public:
     // The stand-in with the demo device and whatever `standinArguments` add.
     explicit Journey(const QStringList& standinArguments = {}) {
+        setUp(standinArguments);
+    }
+    // The demo device with the stand-in's panel account (`accountOptions`, see
+    // tools/standin/catalogue.py) as its only playlist: the one a first start selects.
+    static std::unique_ptr<Journey> withPanelAccount(const QString& accountOptions, const QStringList& more = {}) {
+        auto j = std::make_unique<Journey>(QStringList{QStringLiteral("--panel-account"), QStringLiteral("demo:demo:") + accountOptions} + more);
+        if (!j->standin_->started()) return j;
+        const QString url = j->standin_->base() + QStringLiteral("/panel/get.php?username=demo&password=demo&type=m3u_plus");
+        const QJsonObject playlist{{"id", 2}, {"name", "Panel account"}, {"url", url}, {"is_protected", "0"}};
+        const QJsonObject reply{{"set", QJsonObject{{"urls", QJsonArray{playlist}}}}};
+        j->standin_->post(QStringLiteral("/_control/maker/reply"), QJsonDocument(reply).toJson(QJsonDocument::Compact));
+        return j;
+    }
+
+private:
+    void setUp(const QStringList& standinArguments) {
         dataDir_ = qEnvironmentVariable("QV_DATA_DIR");
         program_ = QFileInfo(dataDir_ + QStringLiteral("/../QuorviaPlayer")).absoluteFilePath();
         standin_ = std::make_unique<qvtest::StandinProcess>(qvtest::StandinProcess::Options{
@@ -117,6 +150,8 @@ public:
         QFile env(data_ + QStringLiteral("/.env"));
         if (env.open(QIODevice::WriteOnly)) env.write(lines.join('\n') + '\n');
     }
+
+public:
     ~Journey() {
         if (process_ && process_->state() != QProcess::NotRunning) {
             process_->kill();
@@ -226,16 +261,33 @@ public:
         const QRect f = frame();
         return QPoint(f.right() - 24, f.top() + 16);
     }
+    // The newest question ("qv: question title=... yes=... no=...") once one more than
+    // `before` were asked in this run.
+    std::optional<Report> waitForQuestion(int before, int ms = 15000) {
+        if (!qvtest::waitUntil([&] { return said("") && out_.count("qv: question ") > before; }, ms)) return std::nullopt;
+        return latest(QStringLiteral("question"));
+    }
+    int questionsAsked() {
+        said("");
+        return int(out_.count("qv: question "));
+    }
+    // Clicks Yes in the next question asked, after `before`.
+    bool answerYes(int before) {
+        const auto question = waitForQuestion(before);
+        if (!question) return false;
+        click(question->rect("yes").center());
+        return true;
+    }
+
     // The title bar's close, then a click on Yes in the exit question; true once the program
-    // ended. The question's own report says where Yes is.
+    // ended.
     bool closeAndAnswerYes(const QString& shotName = QStringLiteral("exit-question")) {
         for (int attempt = 0; attempt < 3 && running(); ++attempt) {
-            const int asked = int(out_.count("qv: exit question"));
+            const int asked = questionsAsked();
             click(closeButton());
-            if (!qvtest::waitUntil([&] { return !running() || (said("") && out_.count("qv: exit question") > asked); }, 10000))
-                continue;
+            const auto question = waitForQuestion(asked, 10000);
             if (!running()) break;
-            const auto question = latest(QStringLiteral("exit"));
+            if (!question) continue;
             shot(shotName);
             click(question->rect("yes").center());
             qvtest::waitUntil([&] { return !running(); }, 15000);
@@ -259,6 +311,21 @@ public:
             picture.copy(frame()).save(docsDir + u'/' + QLatin1String(docs) + QStringLiteral(".png"));
         }
         return picture;
+    }
+
+    // A picture once the window stopped changing (two shots in a row alike): pages fade and
+    // slide in, pictures arrive. Only for views without a playing video.
+    QImage settledShot(const QString& name, const char* docs = nullptr) {
+        QImage previous, now;
+        qvtest::waitUntil(
+            [&] {
+                previous = now;
+                now = shot(name);
+                const QRect f = frame();
+                return !previous.isNull() && now.copy(f) == previous.copy(f);
+            },
+            20000);
+        return docs ? shot(name, docs) : now;
     }
 
     // The store the program left, once it ended; `playlistId` picks the data box.

@@ -70,7 +70,7 @@ TEST(Journeys, FirstStartToLiveTvFullScreenNextAndBack) {
         << j.output();
     // TODO(lead): the latest items on the home entry come with the search branch; assert the
     // "qv: latest" report (movies and series shown with their covers) once it is on main.
-    j.shot(QStringLiteral("1-home"), "home");
+    j.settledShot(QStringLiteral("1-home"), "home");
 
     // Live TV: every demo channel under "ALL", the first playing in the preview.
     ASSERT_TRUE(j.openMenu(journey::liveTv)) << j.output();
@@ -146,9 +146,11 @@ TEST(Journeys, ClosedFromTheTitleBarThenTheNextStartResumes) {
     EXPECT_EQ(downloads(), 1);
 
     // The title bar's close asks; No (the second button) keeps the program.
+    const int asked = j.questionsAsked();
     j.click(j.closeButton());
-    const auto question = j.waitFor(QStringLiteral("exit"));
+    const auto question = j.waitForQuestion(asked);
     ASSERT_TRUE(question) << j.output();
+    EXPECT_EQ(question->text("title").toLower(), QStringLiteral("exit"));
     j.shot(QStringLiteral("7-exit-question"));
     j.click(question->rect("no").center());
     qvtest::waitUntil([&] { return !j.running(); }, 1500);  // an end would come at once

@@ -6,13 +6,8 @@
 #include "platform/runtime/service_locator.h"
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
-#include "shared/widgets/normal_btn.h"
-#include "shared/widgets/yes_no_dialog_view.h"
 
 #include <QKeyEvent>
-#include <QTimer>
-
-#include <cstdio>
 
 namespace {
 std::function<void(int)>& quitFunction() {
@@ -24,24 +19,6 @@ std::function<void(int)>& quitFunction() {
 PageHandle& openQuestion() {
     static PageHandle handle;
     return handle;
-}
-
-QString placeOf(const QWidget* widget) {
-    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    return QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height());
-}
-
-// The end-to-end runs answer the question with the pointer where the program says its
-// buttons are (QV_REPORT_HOME set), once they are laid out.
-void reportButtons(QWidget* route) {
-    if (qEnvironmentVariableIsEmpty("QV_REPORT_HOME")) return;
-    QTimer::singleShot(0, route, [route] {
-        const auto* view = route->findChild<YesNoDialogView*>();
-        if (!view || !view->yesButton()->isVisible()) return;
-        const QString line = QStringLiteral("qv: exit question yes=%1 no=%2\n").arg(placeOf(view->yesButton()), placeOf(view->noButton()));
-        std::fputs(line.toUtf8().constData(), stdout);
-        std::fflush(stdout);
-    });
 }
 }  // namespace
 
@@ -67,7 +44,6 @@ PageHandle ExitQuestion::ask(QWidget* context) {
             handle.close();
             quit(0);
         });
-        reportButtons(route);
     }
     openQuestion() = handle;
     return handle;

@@ -3,6 +3,7 @@
 #include "platform/ui/focus_request.h"
 #include "platform/ui/page_handle.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/run_report.h"
 #include "platform/runtime/service_locator.h"
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
@@ -12,6 +13,7 @@
 #include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,6 +68,16 @@ PinCodeWidget::PinCodeWidget(std::function<void()> onSuccess, QWidget* parent)
 
     // After the first frame; dropped when the prompt is gone by then.
     FocusRequest::after(input_->field(), 0);
+}
+
+// Runs from outside see the prompt come and where its field and buttons are.
+void PinCodeWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!RunReport::enabled()) return;
+    QTimer::singleShot(0, this, [this] {
+        RunReport::write(QStringLiteral("pin input=%1 ok=%2 cancel=%3")
+                             .arg(RunReport::place(input_), RunReport::place(ok_), RunReport::place(cancel_)));
+    });
 }
 
 void PinCodeWidget::checkPin() {

@@ -28,6 +28,9 @@ public:
     NormalBtn* okButton() const { return ok_; }
     NormalBtn* cancelButton() const { return cancel_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::function<void()> onSuccess_;
     QString expected_;

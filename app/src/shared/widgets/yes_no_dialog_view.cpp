@@ -1,5 +1,6 @@
 #include "shared/widgets/yes_no_dialog_view.h"
 
+#include "platform/ui/run_report.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/styled_label.h"
@@ -7,11 +8,12 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 
 YesNoDialogView::YesNoDialogView(const QString& title, const QString& description, int height,
                                  std::function<void()> onYes, std::function<void()> onNo, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), title_(title) {
     setAttribute(Qt::WA_NoSystemBackground);
     setFixedSize(kWidth, height + kTopMargin);
     const TextTheme& theme = AppFonts::textDarkTheme();
@@ -65,4 +67,14 @@ void YesNoDialogView::paintEvent(QPaintEvent*) {
     p.fillPath(path, QColor::fromRgba(0xFF1A2332));
     p.setPen(QPen(QColor(255, 255, 255, 26), 1));
     p.drawRoundedRect(outer.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+}
+
+// Runs from outside answer a question with the pointer, where its buttons are once laid out.
+void YesNoDialogView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!RunReport::enabled()) return;
+    QTimer::singleShot(0, this, [this] {
+        RunReport::write(QStringLiteral("question title=\"%1\" yes=%2 no=%3")
+                             .arg(QString(title_).replace(u'"', u'\''), RunReport::place(yes_), RunReport::place(no_)));
+    });
 }

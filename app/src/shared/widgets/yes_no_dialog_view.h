@@ -24,8 +24,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     NormalBtn* yes_;
     NormalBtn* no_;
+    QString title_;
 };

@@ -8,6 +8,7 @@
 #include "platform/runtime/bloc_provider.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/run_report.h"
 #include "platform/ui/page_guard.h"
 #include "repositories/player_repository.h"
 #include "repositories/util_repository.h"
@@ -18,6 +19,7 @@
 #include "views/app.h"
 #include "views/contents/player_screen_rules.h"
 #include "views/widgets/background_widget.h"
+#include "views/widgets/player_button.h"
 #include "views/widgets/player_control_bar.h"
 #include "views/widgets/title_bar_area.h"
 
@@ -166,6 +168,7 @@ void PlayerScreen::reload() {
 
 void PlayerScreen::onPosition(MediaTime position) {
     if (position <= MediaTime{0}) return;
+    reportPosition(position);
     if (pendingSeek_) {
         // The reopened stream plays: back to where it stopped.
         const MediaTime target = *pendingSeek_;
@@ -177,6 +180,24 @@ void PlayerScreen::onPosition(MediaTime position) {
     }
     lastPosition_ = position;
     showResumeAlert(position);
+}
+
+// Runs from outside follow the playback once a second: which item plays and how far.
+void PlayerScreen::reportPosition(MediaTime position) {
+    if (!RunReport::enabled()) return;
+    const qint64 second = std::chrono::duration_cast<std::chrono::seconds>(position).count();
+    if (second == reportedSecond_) return;
+    reportedSecond_ = second;
+    const qint64 duration = std::chrono::duration_cast<std::chrono::seconds>(player_->state().duration).count();
+    const auto place = [this](PlayerControlBar::Button which) {
+        return RunReport::place(bar_ && bar_->isOverlayVisible() ? bar_->button(which) : nullptr);
+    };
+    RunReport::write(QStringLiteral("player kind=%1 id=%2 position=%3 duration=%4 episodes=%5 next=%6")
+                         .arg(contentType_ == ContentsType::movie ? QStringLiteral("movie") : QStringLiteral("episode"),
+                              RunReport::word(itemId()))
+                         .arg(second)
+                         .arg(duration)
+                         .arg(place(PlayerControlBar::Button::episodes), place(PlayerControlBar::Button::next)));
 }
 
 void PlayerScreen::showResumeAlert(MediaTime position) {

@@ -82,6 +82,7 @@ private:
     void openCurrent();
     void showResumeAlert(MediaTime position);
     void onPosition(MediaTime position);
+    void reportPosition(MediaTime position);
     PlayerControlBar* makeControlBar();
     void applySubtitles();
     void applyWidth();
@@ -103,6 +104,7 @@ private:
     std::optional<MediaTime> pendingSeek_;
     bool closing_ = false;
     bool started_ = false;
+    qint64 reportedSecond_ = -1;
 
     PageGuard* guard_ = nullptr;
     MediaPlayer* player_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "blocs/episods/episods_bloc.h"
 #include "platform/ui/key_listener.h"
+#include "platform/ui/run_report.h"
 #include "repositories/util_repository.h"
 #include "views/contents/widgets/episod_strip_model.h"
 #include "views/contents/widgets/player_episod_item.h"
@@ -92,6 +93,8 @@ void PlayerEpisodList::afterFirstLayout() {
     model_->setSelected(cursor_.index());
     if (auto tile = cursor_.openingScrollTile()) scrollToTile(*tile);
     setFocus();
+    // Runs from outside see the strip open, and which episode it marks.
+    if (RunReport::enabled()) RunReport::write(QStringLiteral("strip marked=%1 count=%2").arg(cursor_.index()).arg(cursor_.count()));
 }
 
 void PlayerEpisodList::selectEpisod(int position) {
