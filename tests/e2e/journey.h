@@ -74,6 +74,8 @@ struct Report {
     QString text(const char* key) const { return fields.value(QString::fromLatin1(key)); }
     int number(const char* key) const { return fields.value(QString::fromLatin1(key), QStringLiteral("-1")).toInt(); }
     QRect rect(const char* key) const { return rectOf(text(key)); }
+    // A value the program wrote as one percent-encoded word (a title, an id).
+    QString word(const char* key) const { return QUrl::fromPercentEncoding(text(key).toLatin1()); }
     bool has(const char* key) const { return fields.contains(QString::fromLatin1(key)); }
     QList<Row> rows(const char* key) const { return rowsOf(text(key)); }
 
@@ -229,6 +231,15 @@ public:
         x_.click(at);
         qvtest::spin(100);
     }
+    // Clicks again while `happened` does not hold: a page that fades in takes no click until
+    // it is there, and a loaded machine draws it late.
+    bool clickUntil(QPoint at, const std::function<bool()>& happened, int attempts = 3, int waitMs = 5000) {
+        for (int i = 0; i < attempts; ++i) {
+            click(at);
+            if (qvtest::waitUntil(happened, waitMs)) return true;
+        }
+        return false;
+    }
     void key(KeySym sym) { x_.key(sym); }
     void type(const QString& text) {
         for (const QChar c : text) {
@@ -253,7 +264,10 @@ public:
         click(tile.center());
         const QRect f = frame();
         x_.pointerTo(QPoint(f.right() - 40, f.bottom() - 40));
-        return bool(waitFor(QStringLiteral("menu"), [&](const Report& r) { return r.number("selected") == entry; }, 15000));
+        // Until the menu narrowed again: the wide menu would take the next click.
+        return bool(waitFor(QStringLiteral("menu"), [&](const Report& r) {
+            return r.number("selected") == entry && r.number("expanded") == 0 && r.number("width") <= 150;
+        }, 15000));
     }
 
     // The close button at the right end of the program's own title bar.

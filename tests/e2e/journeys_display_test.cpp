@@ -150,7 +150,7 @@ TEST(Journeys, ClosedFromTheTitleBarThenTheNextStartResumes) {
     j.click(j.closeButton());
     const auto question = j.waitForQuestion(asked);
     ASSERT_TRUE(question) << j.output();
-    EXPECT_EQ(question->text("title").toLower(), QStringLiteral("exit"));
+    EXPECT_EQ(question->word("title").toLower(), QStringLiteral("exit"));
     j.shot(QStringLiteral("7-exit-question"));
     j.click(question->rect("no").center());
     qvtest::waitUntil([&] { return !j.running(); }, 1500);  // an end would come at once

@@ -303,7 +303,10 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
 }
 
 bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == body_ && event->type() == QEvent::Resize) {
+    if (watched == menu_ && event->type() == QEvent::Resize) {
+        // The menu widens and narrows in steps: runs from outside wait for it to settle.
+        reportMenuLater();
+    } else if (watched == body_ && event->type() == QEvent::Resize) {
         placeLayers();
     } else if (event->type() == QEvent::MouseButtonPress && isMenuExpanded_ && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
@@ -344,7 +347,9 @@ void HomeScreen::reportMenuLater() {
             const QPoint at = button->mapToGlobal(QPoint(0, 0));
             tiles.append(QStringLiteral("%1,%2,%3").arg(at.x()).arg(at.y()).arg(button->tileSize()));
         }
-        const QString line = QStringLiteral("qv: menu selected=%1 tiles=%2\n").arg(currentIndex_).arg(tiles.join(u';'));
+        const QString line = QStringLiteral("qv: menu selected=%1 expanded=%2 width=%3 tiles=%4\n")
+                                 .arg(QString::number(currentIndex_), QString::number(isMenuExpanded_ ? 1 : 0),
+                                      QString::number(menu_->width()), tiles.join(u';'));
         if (line == reportedMenu_) return;
         reportedMenu_ = line;
         std::fputs(line.toUtf8().constData(), stdout);

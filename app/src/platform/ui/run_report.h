@@ -15,7 +15,8 @@ bool enabled();
 QString place(const QWidget* widget);
 // An id as one word of a report line (ids may hold spaces: M3U groups are whole texts).
 QString word(const QString& id);
-// Writes "qv: <line>" and a line break, at once.
+// Writes "qv: <line>" and a line break, at once. Lines are formatted with one multi-argument
+// arg() call: a word may hold "%" and a digit, which a later arg() would replace.
 void write(const QString& line);
 
 // "<id>@x,y,width,height;..." for the rows of a list or grid view that are on screen (the
@@ -31,7 +32,9 @@ QString rows(const View* view, IdOf idOf, int max = 30) {
         const QRect r = view->rowRect(row).intersected(shown);
         if (r.isEmpty()) continue;
         const QPoint at = viewport->mapToGlobal(r.topLeft());
-        out.append(QStringLiteral("%1@%2,%3,%4,%5").arg(word(idOf(row))).arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height()));
+        // Joined, not formatted: an id may hold "%" and a number after it.
+        out.append(word(idOf(row)) + u'@' + QString::number(at.x()) + u',' + QString::number(at.y()) + u',' +
+                   QString::number(r.width()) + u',' + QString::number(r.height()));
     }
     return out.isEmpty() ? QStringLiteral("-") : out.join(u';');
 }

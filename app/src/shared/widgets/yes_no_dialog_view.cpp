@@ -74,7 +74,7 @@ void YesNoDialogView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!RunReport::enabled()) return;
     QTimer::singleShot(0, this, [this] {
-        RunReport::write(QStringLiteral("question title=\"%1\" yes=%2 no=%3")
-                             .arg(QString(title_).replace(u'"', u'\''), RunReport::place(yes_), RunReport::place(no_)));
+        RunReport::write(QStringLiteral("question title=%1 yes=%2 no=%3")
+                             .arg(RunReport::word(title_), RunReport::place(yes_), RunReport::place(no_)));
     });
 }

@@ -194,10 +194,8 @@ void PlayerScreen::reportPosition(MediaTime position) {
     };
     RunReport::write(QStringLiteral("player kind=%1 id=%2 position=%3 duration=%4 episodes=%5 next=%6")
                          .arg(contentType_ == ContentsType::movie ? QStringLiteral("movie") : QStringLiteral("episode"),
-                              RunReport::word(itemId()))
-                         .arg(second)
-                         .arg(duration)
-                         .arg(place(PlayerControlBar::Button::episodes), place(PlayerControlBar::Button::next)));
+                              RunReport::word(itemId()), QString::number(second), QString::number(duration),
+                              place(PlayerControlBar::Button::episodes), place(PlayerControlBar::Button::next)));
 }
 
 void PlayerScreen::showResumeAlert(MediaTime position) {
