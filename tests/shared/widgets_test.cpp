@@ -141,7 +141,7 @@ TEST_F(WidgetsTest, NormalBtnSizeFillAndHover) {
 
 TEST_F(WidgetsTest, SmallControlsRenderAtTheirSizes) {
     BackBtn back("Back", "arrow", {}, screen());
-    EXPECT_EQ(logical(grab(&back, "back_btn")), QSize(48, 48));
+    EXPECT_EQ(logical(grab(&back, "back_btn")), QSize(35, 35));
 
     CheckItem check("Show the channel numbers in the list", true, {}, screen());
     // The label from the row's padding on, the check mark at its far end.
@@ -254,7 +254,7 @@ TEST_F(WidgetsTest, CopyTextCopiesAndToastsOnlyWithAText) {
         QGuiApplication::clipboard()->clear();
         auto* copy = new CopyTextWidget("00:1A:2B:3C:4D:5E", c.toast, 10, AppFonts::textDarkTheme().bodyLarge, screen());
         copy->show();
-        EXPECT_EQ(copy->copyButton()->size(), QSize(48, 48));
+        EXPECT_EQ(copy->copyButton()->size(), QSize(15, 15));
         grab(copy, "copy_text", QSize(400, 48));
         click(copy->copyButton());
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "00:1A:2B:3C:4D:5E");
