@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 #include "support/ui_harness.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -490,7 +492,13 @@ TEST_F(RecordViewPicturesTest, RequestsOfRowsThatLeftOrOfAChangedModelAreDropped
     // The model changes: every request goes at once.
     static_cast<RowList*>(view->model())->setRecords(rows(600, server.base() + "/missing/%1.png"));
     EXPECT_EQ(view->pendingPictureRequests(), 0);
-    ASSERT_TRUE(qvtest::waitUntil([&] { return view->pendingPictureRequests() == 0 && server.hits().size() >= 45; }));
+    // The picture loader stops downloads nobody waits for any more, so of the earlier rows only
+    // those already sent reached the server; the new model's 15 rows all ask.
+    const auto missingAsked = [&] {
+        return std::count_if(server.hits().cbegin(), server.hits().cend(),
+                             [](const LoopbackServer::Hit& hit) { return hit.path.startsWith("/missing"); });
+    };
+    ASSERT_TRUE(qvtest::waitUntil([&] { return view->pendingPictureRequests() == 0 && missingAsked() >= 15; }));
     qvtest::spin(100);
     view->viewport()->repaint();
     EXPECT_EQ(log->painted[300].picture.state, RecordPicture::State::failed);

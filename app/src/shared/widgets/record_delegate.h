@@ -70,6 +70,10 @@ public:
     // `source` fitted to `size` by `fit` at `pixelRatio`, cropped to the size (cover) or
     // transparent around it (contain); what the view hands the rows as their picture.
     static QImage fitPicture(const QImage& source, QSize size, ImageFit fit, qreal pixelRatio);
+    // What the view keeps of a row's fitted picture, done once when the picture arrives: a
+    // delegate that draws its pictures with rounded corners rounds them here, so that every
+    // frame draws a plain copy instead of clipping each picture to a path.
+    virtual QImage finishPicture(QImage fitted) const { return fitted; }
 
     // Helpers for paintItem().
     // One line of `text` in the painter's font and pen inside `box`. While `scrolling` and the

@@ -24,13 +24,15 @@ constexpr int kTapSlop = 18;
 constexpr int kWheelStep = 33;
 constexpr int kFrameMs = 16;
 
-// The two calls that reach the picture loader. The rows ask for the size they draw, so that
-// a loader that keeps pictures at their drawn size can do so; this one keeps the originals.
-QImage cachedPicture(const QString& url, QSize) { return ImageLoader::instance().cached(url); }
+// The two calls that reach the picture loader. The rows ask for the size they draw (in device
+// pixels), so the loader decodes and keeps each picture at that size instead of the file's.
+QImage cachedPicture(const QString& url, QSize drawSize) { return ImageLoader::instance().cached(url, drawSize); }
 
-void loadPicture(const QString& url, QSize, QObject* context, ImageLoader::Callback done) {
-    ImageLoader::instance().load(url, context, std::move(done));
+void loadPicture(const QString& url, QSize drawSize, QObject* context, ImageLoader::Callback done) {
+    ImageLoader::instance().load(url, drawSize, context, std::move(done));
 }
+
+QSize devicePixels(QSize logical, qreal ratio) { return (QSizeF(logical) * ratio).toSize(); }
 
 QRect rounded(const QRectF& r) {
     return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
@@ -345,10 +347,11 @@ RecordPicture RecordView::pictureOf(int row, const QRect& rect) const {
         picture.image = it->image;
         return picture;
     }
-    const QImage source = cachedPicture(url, size);
+    const QImage source = cachedPicture(url, devicePixels(size, viewport()->devicePixelRatioF()));
     if (!source.isNull()) {
         picture.state = RecordPicture::State::loaded;
-        picture.image = RecordDelegate::fitPicture(source, size, delegate_->pictureFit(), viewport()->devicePixelRatioF());
+        picture.image =
+            delegate_->finishPicture(RecordDelegate::fitPicture(source, size, delegate_->pictureFit(), viewport()->devicePixelRatioF()));
         shown_.insert(row, Shown{url, size, picture.image});
         return picture;
     }
@@ -391,13 +394,14 @@ void RecordView::updatePictures() {
             delete it->context.data();
             requests_.erase(it);
         }
-        if (!cachedPicture(url, size).isNull()) {
+        const QSize drawSize = devicePixels(size, viewport()->devicePixelRatioF());
+        if (!cachedPicture(url, drawSize).isNull()) {
             viewport()->update(rect);
             continue;
         }
         auto* context = new QObject(this);
         requests_.insert(row, Request{context, url});
-        loadPicture(url, size, context, [this, row, url](const QImage& image) { onPicture(row, url, image); });
+        loadPicture(url, drawSize, context, [this, row, url](const QImage& image) { onPicture(row, url, image); });
     }
 }
 
