@@ -38,8 +38,9 @@ QImage paintTile(ContentItem& tiles, const ContentModelPtr& item, bool selected,
     if (loaded) {
         QImage poster(tiles.pictureSize(tile.rect), QImage::Format_ARGB32_Premultiplied);
         poster.fill(QColor(20, 40, 160));
-        // As the grid hands it over: fitted once and finished by the tile.
-        tile.picture = {RecordPicture::State::loaded, tiles.finishPicture(poster)};
+        // As the grid hands it over: fitted once, with the tile's corners.
+        tile.picture = {RecordPicture::State::loaded,
+                        RecordDelegate::fitPicture(poster, poster.size(), tiles.pictureFit(), 1, tiles.pictureRadius())};
     } else {
         tile.picture.state = RecordPicture::State::loading;
     }

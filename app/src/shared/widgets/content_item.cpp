@@ -57,8 +57,6 @@ QImage ContentItem::withRoundedCorners(const QImage& image, double radius) {
     return out;
 }
 
-QImage ContentItem::finishPicture(QImage fitted) const { return withRoundedCorners(fitted, posterRadius()); }
-
 const QImage& ContentItem::placeholder(QSize size, qreal ratio) const {
     const QString key = QStringLiteral("%1x%2@%3/%4").arg(size.width()).arg(size.height()).arg(ratio).arg(posterRadius());
     auto it = placeholders_.find(key);

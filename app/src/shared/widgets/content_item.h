@@ -61,7 +61,7 @@ public:
     static QString transitionTag(const ContentModel& item);
 
     QSize pictureSize(const QRect& itemRect) const override;
-    QImage finishPicture(QImage fitted) const override;
+    qreal pictureRadius() const override { return posterRadius(); }
     void paintItem(QPainter& painter, const RecordItem& item) const override;
 
     // `image` with its corners rounded to `radius` (logical pixels), transparent outside.
