@@ -12,6 +12,7 @@
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
+#include "shared/extensions/app_localizations_x.h"
 #include "shared/widgets/category_list.h"
 #include "shared/widgets/content_item.h"
 #include "shared/widgets/marquee_text.h"
@@ -414,6 +415,61 @@ TEST_F(ContentScreenTest, TheOtherKindInPlaceWithItsOwnHiddenCategoriesAndResume
     screen->setContentType(int(ContentsType::movie));
     EXPECT_EQ(categoryIds(), QStringList({"continue-watching", "all", "favorites", "10", "20", "30"}));
     EXPECT_EQ(screen->selectedCategoryIndex(), 1);
+}
+
+// What a person sees while the catalogue loads, with nothing in it, with titles in other
+// scripts, and in a right-to-left and a CJK language (grabs in QV_GRAB_DIR when it is set).
+TEST_F(ContentScreenTest, LooksInItsStatesAndLanguages) {
+    const auto grab = [&](const char* name) {
+        // Over a dark page, as the home screen's background shows behind the screen.
+        QImage image(screen->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0x2A, 0x12, 0x3A));
+        screen->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QString dir = qEnvironmentVariable("QV_GRAB_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            image.save(dir + "/" + name + ".png");
+        }
+        return image;
+    };
+    content->publish(content->state().copyWith(ContentProcessStatus::LOADING));
+    open();
+    EXPECT_TRUE(screen->isLoadingShown());
+    grab("catalogue_loading");
+
+    publish({}, {});
+    EXPECT_FALSE(screen->isLoadingShown());
+    EXPECT_TRUE(screen->shownCategories().isEmpty());
+    EXPECT_EQ(screen->itemCount(), 0);
+    EXPECT_TRUE(screen->panelTitle().isEmpty());
+    EXPECT_FALSE(screen->detailPanel()->isVisible());
+    grab("catalogue_empty");
+
+    QList<ContentModelPtr> movies = someMovies();
+    const QStringList titles{"千と千尋の神隠し", "霸王别姬", "الرسالة", "Амели", "Ψ Η τελευταία παράσταση"};
+    for (int i = 0; i < titles.size(); ++i) movies[i]->title = titles[i];
+    movies[1]->progress = 0.46;
+    publish(movies);
+    settled();
+    EXPECT_EQ(screen->titleView()->text(), "千と千尋の神隠し");
+    grab("catalogue_loaded");
+    delete screen.data();
+
+    struct Language {
+        const char* code;
+        const char* shot;
+    };
+    for (const Language& language : {Language{"ar", "catalogue_arabic"}, Language{"zh", "catalogue_chinese"}}) {
+        SCOPED_TRACE(language.code);
+        AppLocalizationsX::setLocale(QString::fromLatin1(language.code));
+        open();
+        settled();
+        EXPECT_EQ(screen->orderButton()->currentText(), loc().order_by_number());
+        EXPECT_EQ(screen->detailPanel()->firstLine().value(4), "1 " + loc().language());
+        grab(language.shot);
+        delete screen.data();
+    }
+    AppLocalizationsX::setLocale(QStringLiteral("en"));
 }
 
 }  // namespace
