@@ -29,10 +29,13 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using qvtest::UiHarness;
 
@@ -415,6 +418,63 @@ TEST_F(ContentScreenTest, TheOtherKindInPlaceWithItsOwnHiddenCategoriesAndResume
     screen->setContentType(int(ContentsType::movie));
     EXPECT_EQ(categoryIds(), QStringList({"continue-watching", "all", "favorites", "10", "20", "30"}));
     EXPECT_EQ(screen->selectedCategoryIndex(), 1);
+}
+
+TEST_F(ContentScreenTest, AnM3uSeriesOpensWithItsEpisodesAndAPanelSeriesAtOnce) {
+    auto series = record("Lost", "Lost", "s1", "5");
+    auto episode = std::make_shared<EpisodModel>();
+    episode->id = "77";
+    episode->seriesId = "Lost";
+    series->episods = {episode};
+    const QList<CategoryModelPtr> categories{std::make_shared<CategoryModel>("recent", "Recently Viewed"),
+                                             std::make_shared<CategoryModel>("all", "ALL")};
+    QList<int> episodesWhenOpened;
+    ContentDetailPages::setFactory(ContentsType::series, [&](const ContentDetailPages::Request&) {
+        episodesWhenOpened.append(int(episods->state().episods.size()));
+        return new QWidget;
+    });
+    publish({}, {}, {series}, categories);
+    open(ContentsType::series);
+
+    globals().isM3uPlaylist = true;
+    screen->onClickContent(0);
+    EXPECT_TRUE(episodesWhenOpened.isEmpty());  // the episodes first, the page 50 ms later
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !episodesWhenOpened.isEmpty(); }, 2000));
+    EXPECT_EQ(episodesWhenOpened, QList<int>({1}));
+    EXPECT_EQ(episods->state().status, EpisodsProcessStatus::LOADED);
+    ui.navigator()->pop();
+    qvtest::spin(10);
+
+    globals().isM3uPlaylist = false;
+    episods->clear();
+    qvtest::spin(10);
+    screen->onClickContent(0);
+    EXPECT_EQ(episodesWhenOpened, QList<int>({1, 0}));  // at once; its page loads them itself
+}
+
+TEST_F(ContentScreenTest, ACatalogueBeingReplacedIsLetGoOfOffTheUiThread) {
+    std::atomic<QThread*> freedOn = nullptr;
+    {
+        QList<ContentModelPtr> movies;
+        for (int i = 0; i < 3; ++i)
+            movies.append(std::shared_ptr<ContentModel>(new ContentModel(*record(QString::number(i + 1), "M", "10", "1")),
+                                                        [&freedOn](ContentModel* m) {
+                                                            freedOn = QThread::currentThread();
+                                                            delete m;
+                                                        }));
+        publish(movies);
+    }
+    open();
+    ASSERT_EQ(screen->itemCount(), 3);
+    // A new load starts: the state holds no records any more, the screen was the last holder.
+    ContentState loading = content->state().copyWith(ContentProcessStatus::LOADING);
+    loading.movies.clear();
+    loading.movieCategories.clear();
+    loading.sortKeys = {};
+    content->publish(loading);
+    EXPECT_EQ(screen->itemCount(), 0);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return freedOn != nullptr; }, 3000));
+    EXPECT_NE(freedOn, QThread::currentThread());
 }
 
 // What a person sees while the catalogue loads, with nothing in it, with titles in other
