@@ -39,7 +39,7 @@ void CheckItem::setChecked(bool checked) {
 }
 
 void CheckItem::paintEvent(QPaintEvent*) {
-    if (!hovered_) return;
+    if (!hovered_ && !hasFocus()) return;
     QPainter p(this);
     p.fillRect(row(), QColor(255, 255, 255, 26));
 }
@@ -51,6 +51,16 @@ void CheckItem::enterEvent(QEnterEvent*) {
 
 void CheckItem::leaveEvent(QEvent*) {
     hovered_ = false;
+    update();
+}
+
+void CheckItem::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CheckItem::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
     update();
 }
 

@@ -10,7 +10,8 @@ class StyledLabel;
 
 // A row of the settings lists: the label (bold, up to two lines), then the check picture.
 // The 50-px row sits inside 5-px side and 3-px top and bottom margins and lights up while
-// the pointer is over it; a click runs onClick.
+// the pointer is over it, and while it holds the keyboard focus (lists that move a selection
+// with the keys make their rows focusable); a click runs onClick.
 class CheckItem : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
