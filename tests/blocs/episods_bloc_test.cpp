@@ -173,6 +173,20 @@ TEST_F(EpisodsBlocTest, MarksComeFromTheEpisodeListsOfTheStore) {
     EXPECT_FALSE(e[2]->liked || e[2]->watched);
 }
 
+TEST_F(EpisodsBlocTest, MarksOfASeriesWhoseIdHoldsACommaReachItsEpisodes) {
+    series->id = "7,7";
+    storage->saveListData("favorite-episods", {"", "7,7-11"});
+    storage->saveListData("watched-episods", {"7,7-12", ""});
+    storage->saveListData("continue-watch-episods", {"7,7:11-0.25", "7:11-0.75"});
+    EpisodsBloc bloc;
+    load(bloc, kThreeSeasons);
+    const QList<EpisodModelPtr>& e = bloc.state().episods;
+    ASSERT_EQ(e.size(), 4);
+    EXPECT_TRUE(e[0]->liked);
+    EXPECT_DOUBLE_EQ(e[0]->progress, 0.25);
+    EXPECT_TRUE(e[1]->watched);
+}
+
 TEST_F(EpisodsBlocTest, DetailsThatCannotBeReadFailTheLoadWithEmptyLists) {
     const QByteArray cases[] = {
         "{}",

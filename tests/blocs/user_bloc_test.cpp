@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <new>
+
 namespace {
 
 TEST(UserBlocTest, EveryExpiryUpdatePublishesBothStatesEvenForTheSameText) {
@@ -22,12 +26,18 @@ TEST(UserBlocTest, EveryExpiryUpdatePublishesBothStatesEvenForTheSameText) {
     EXPECT_EQ(published.states, expected);
 }
 
+// The holder lives in memory the test owns: once it is gone the bytes are overwritten with a
+// pattern, so a handler that went on after its pause would read garbage (and crash) or write
+// its state over the pattern.
 TEST(UserBlocTest, HolderGoneDuringThePauseIsNotTouched) {
-    auto bloc = std::make_unique<UserBloc>();
+    alignas(UserBloc) std::array<unsigned char, sizeof(UserBloc)> memory;
+    auto* bloc = new (memory.data()) UserBloc;
     bloc->updateExpired(QStringLiteral("1"));
-    bloc.reset();
-    qvtest::spin(int(UserBloc::kUpdatePause.count()) + 50);
-    SUCCEED();
+    ASSERT_EQ(bloc->state().status, UserProcessStatus::EXPIRE_UPDATE);
+    bloc->~UserBloc();
+    memory.fill(0xA5);
+    qvtest::spin(int(UserBloc::kUpdatePause.count()) + 100);
+    EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](unsigned char b) { return b == 0xA5; }));
 }
 
 }  // namespace

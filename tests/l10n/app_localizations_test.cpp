@@ -169,6 +169,52 @@ TEST(AllLanguages, YesNoQuestionsNameTheirButtons) {
     }
 }
 
+// Texts a native reader corrected: a wrong word ("of the device" for the device key, "start
+// again" for resume), adjectives left without their noun, touch verbs on a desktop, two words
+// for "settings" on one screen, grammar a native notices.
+TEST(AllLanguages, CorrectedTextsReadAsANativeWritesThem) {
+    struct Row {
+        const char* code;
+        Getter text;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"hi", &AppLocalizations::device_key, "डिवाइस कुंजी"},
+        {"hi", &AppLocalizations::resume, "जारी रखें"},
+        {"el", &AppLocalizations::hide_live_category, "Απόκρυψη κατηγοριών ζωντανών καναλιών"},
+        {"el", &AppLocalizations::auto_update_2day, "Αυτόματη ενημέρωση ζωντανών καναλιών, ταινιών και σειρών κάθε 2 ημέρες"},
+        {"el", &AppLocalizations::auto_update_everyday, "Αυτόματη ενημέρωση ζωντανών καναλιών, ταινιών και σειρών κάθε μέρα"},
+        {"el", &AppLocalizations::auto_update_everytime, "Αυτόματη ενημέρωση ζωντανών καναλιών, ταινιών και σειρών κάθε φορά"},
+        {"el", &AppLocalizations::epg, "Οδηγός"},
+        {"es", &AppLocalizations::auto_update_2day, "Actualizar TV en directo, películas y series cada 2 días"},
+        {"es", &AppLocalizations::auto_update_everyday, "Actualizar TV en directo, películas y series cada día"},
+        {"es", &AppLocalizations::auto_update_everytime, "Actualizar TV en directo, películas y series cada vez"},
+        {"pl", &AppLocalizations::auto_update_2day, "Automatycznie aktualizuj kanały na żywo, filmy i seriale co 2 dni"},
+        {"pl", &AppLocalizations::auto_update_everyday, "Automatycznie aktualizuj kanały na żywo, filmy i seriale codziennie"},
+        {"pl", &AppLocalizations::auto_update_everytime, "Automatycznie aktualizuj kanały na żywo, filmy i seriale za każdym razem"},
+        {"pt_br", &AppLocalizations::auto_update_2day, "Atualizar automaticamente TV ao vivo, filmes e séries a cada 2 dias"},
+        {"pt_br", &AppLocalizations::auto_update_everyday, "Atualizar automaticamente TV ao vivo, filmes e séries todos os dias"},
+        {"pt_br", &AppLocalizations::auto_update_everytime, "Atualizar automaticamente TV ao vivo, filmes e séries sempre"},
+        {"pt_br", &AppLocalizations::catch_up, "Replay"},
+        {"de", &AppLocalizations::pip_position, "Bild-im-Bild-Position"},
+        {"de", &AppLocalizations::delete_playlist_desc, "Klicke auf Ja, um die Playlist zu löschen, oder auf Nein, um abzubrechen"},
+        {"de", &AppLocalizations::exit_description, "Klicke auf Ja, um die App zu beenden, oder auf Nein, um abzubrechen."},
+        {"de", &AppLocalizations::playback_description, "Klicke auf Ja, um die Wiedergabe zu beenden, oder auf Nein, um abzubrechen"},
+        {"bg", &AppLocalizations::hide_live_category, "Скриване на категории за ТВ на живо"},
+        {"bg", &AppLocalizations::hide_series_category, "Скриване на категории за сериали"},
+        {"da", &AppLocalizations::order_by_added, "Senest tilføjet først"},
+        {"sv", &AppLocalizations::order_by_added, "Senast tillagda först"},
+        {"fr", &AppLocalizations::subtitle_settings, "Paramètres des sous-titres"},
+        {"he", &AppLocalizations::live_sort, "מיון ערוצי שידור חי"},
+        {"uk", &AppLocalizations::exit_description, "Натисніть «Так», щоб вийти із застосунку, або «Ні», щоб скасувати."},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ((table(QString::fromLatin1(row.code)).*row.text)(), QString::fromUtf8(row.expected)) << row.code;
+    }
+    // The Portuguese of Portugal keeps its own texts.
+    EXPECT_EQ(table(QStringLiteral("pt")).catch_up(), QStringLiteral("TV em diferido"));
+}
+
 TEST(Lookup, ResolvesLocalesToTheirTables) {
     struct Case {
         const char* what;

@@ -1,5 +1,7 @@
 #include "content_repository_fixture.h"
 
+#include "support/message_capture.h"
+
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -183,6 +185,32 @@ TEST_F(ContentRepositoryTest, EmptyRepliesAreStoredSoAPanelWithoutSeriesIsNotRef
     EXPECT_EQ(ids(l.seriesCategories), QStringList({"recent", "all", "favorites"}));
 }
 
+TEST_F(ContentRepositoryTest, EmptyReplyNeverReplacesAStoredCopyWithItems) {
+    serveCorpus(panel);
+    load();
+    const QString movies = storage->getStringData("saved-movies");
+    const QString channelCategories = storage->getStringData("saved-channel-categories");
+    ASSERT_FALSE(movies.isEmpty());
+    storage->saveStringData(ContentRepository::kUpdateDateKey, hoursAgo(30));
+    panel.set("get_vod_streams", "[]");
+    panel.set("get_live_categories", " [\n ] ");
+
+    // The due load shows what the panel sent, and keeps what it had.
+    Loaded l = load();
+    EXPECT_TRUE(l.movies.isEmpty());
+    EXPECT_EQ(ids(l.channelCategories), QStringList({"recent", "all", "favorites"}));
+    EXPECT_EQ(storage->getStringData("saved-movies"), movies);
+    EXPECT_EQ(storage->getStringData("saved-channel-categories"), channelCategories);
+    EXPECT_EQ(storedDate(), "2025-06-10 12");
+
+    // Within the period the stored copies come back.
+    panel.clearLog();
+    l = load();
+    EXPECT_EQ(panel.listHits(), 0);
+    EXPECT_EQ(recordIds(l.movies), QStringList({"935703", "935704"}));
+    EXPECT_EQ(l.channelCategories.size(), 8);
+}
+
 TEST_F(ContentRepositoryTest, StoredCopyThatDoesNotDecodeIsFetchedAgain) {
     serveCorpus(panel);
     load();
@@ -263,27 +291,45 @@ TEST_F(ContentRepositoryTest, ItemFieldsFollowThePanelsNames) {
     }
 }
 
-// One element the records cannot take fails the whole catalogue (and nothing is stored).
-TEST_F(ContentRepositoryTest, ReplyOfAnotherShapeGivesAnEmptyCatalogue) {
-    const char* replies[] = {
-        R"({"stream_id": 1})",
-        R"([{"stream_id": 1}, 5])",
-        R"([{"stream_id": 1, "stream_icon": 5}])",
-        R"([{"stream_id": 1, "container_extension": ["mp4"]}])",
-        R"([{"stream_id": 1, "trailer": false}])",
-        R"([{"stream_id": 1, "rating_5based": 2.5}, {"stream_id": 2}, )",
-        "",
+// An element its record cannot take costs only itself; a reply that is not one JSON array
+// costs the whole catalogue, and nothing is stored.
+TEST_F(ContentRepositoryTest, RefusedRecordsAreSkippedAndBrokenRepliesFailWhole) {
+    struct Case {
+        const char* reply;
+        QStringList ids;  // the movies that come out; none and nothing stored when empty
+        bool skips;
     };
-    for (const char* reply : replies) {
-        SCOPED_TRACE(reply);
-        panel.set("get_vod_streams", QByteArray(reply));
+    const Case cases[] = {
+        {R"([{"stream_id": 1}, 5, {"stream_id": 3}])", {"1", "3"}, true},
+        {R"([{"stream_id": 1, "stream_icon": 5}, {"stream_id": 2}])", {"2"}, true},
+        {R"([{"stream_id": 1}, {"stream_id": 2, "container_extension": ["mp4"]}, {"stream_id": 3}])", {"1", "3"}, true},
+        {R"([{"stream_id": 1, "trailer": false}, [{"stream_id": 9}], {"stream_id": 2}, "x", null])", {"2"}, true},
+        {R"([{"stream_id": 1}, {"stream_id": 2}])", {"1", "2"}, false},
+        {R"({"stream_id": 1})", {}, false},
+        {R"([{"stream_id": 1, "rating_5based": 2.5}, {"stream_id": 2}, )", {}, false},
+        {R"([{"stream_id": 1}, {"stream_id": 2, "name": tru}])", {}, false},
+        {"", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        panel.set("get_vod_streams", QByteArray(c.reply));
         repo->clearLocalContentsData();
-        EXPECT_TRUE(qvtest::await(repo->getContents(ContentsType::movie)).isEmpty());
-        EXPECT_TRUE(storage->getStringData("saved-movies").isEmpty());
+        qvtest::MessageCapture messages;
+        EXPECT_EQ(recordIds(qvtest::await(repo->getContents(ContentsType::movie))), c.ids);
+        EXPECT_EQ(storage->getStringData("saved-movies").isEmpty(), c.ids.isEmpty());
+        // The skipped ones are counted in the log, without what they held.
+        EXPECT_EQ(messages.contains(QStringLiteral("movie records skipped")), c.skips) << messages.joined().toStdString();
+        EXPECT_FALSE(messages.contains(QStringLiteral("mp4")));
     }
-    // A channel whose "stream_type" is not text fails the channel list the same way.
-    panel.set("get_live_streams", R"([{"stream_id": 1, "name": "A"}, {"stream_id": 2, "stream_type": 1}])");
-    EXPECT_TRUE(qvtest::await(repo->getChannels()).isEmpty());
+    // The same for channels: one whose "stream_type" is not text goes, the others stay.
+    panel.set("get_live_streams", R"([{"stream_id": 1, "name": "A"}, {"stream_id": 2, "stream_type": 1}, {"stream_id": 3}])");
+    QStringList channelIds;
+    for (const auto& channel : qvtest::await(repo->getChannels())) channelIds << channel->id;
+    EXPECT_EQ(channelIds, QStringList({"1", "3"}));
+    // And for categories: an element that is no object goes.
+    panel.set("get_vod_categories", R"([{"category_id": 4, "category_name": "Drama"}, "Comedy", 7])");
+    EXPECT_EQ(ids(qvtest::await(repo->getCategories(ContentsType::movie))),
+              QStringList({"continue-watching", "all", "favorites", "4"}));
 }
 
 TEST_F(ContentRepositoryTest, FavouritesWatchedAndResumePositionsComeFromThePlaylistsLists) {
@@ -320,6 +366,22 @@ TEST_F(ContentRepositoryTest, FavouritesWatchedAndResumePositionsComeFromThePlay
               (std::vector<bool>{false, false, true}));
     EXPECT_EQ((std::vector<bool>{channels[0]->watched, channels[1]->watched, channels[2]->watched}),
               (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(ContentRepositoryTest, MarksOfIdsThatHoldCommasReachTheirItems) {
+    panel.set("get_vod_streams", R"([{"stream_id": "4,2"}, {"stream_id": 4}, {"stream_id": 2}])");
+    storage->saveListData("favorite-movies", {"", "4,2"});
+    storage->saveListData("watched-movies", {"4,2"});
+    storage->saveListData("continue-watch-movies", {"4,2-0.40", "4-0.90", ""});
+    const auto movies = qvtest::await(repo->getContents(ContentsType::movie));
+    ASSERT_EQ(movies.size(), 3);
+    EXPECT_TRUE(movies[0]->liked);
+    EXPECT_TRUE(movies[0]->watched);
+    EXPECT_DOUBLE_EQ(movies[0]->progress, 0.40);
+    EXPECT_FALSE(movies[1]->liked || movies[1]->watched);
+    EXPECT_DOUBLE_EQ(movies[1]->progress, 0.90);
+    EXPECT_FALSE(movies[2]->liked || movies[2]->watched);
+    EXPECT_DOUBLE_EQ(movies[2]->progress, 0.0);
 }
 
 TEST_F(ContentRepositoryTest, ACatalogueTheCallerDropsIsFreedAtOnce) {

@@ -159,22 +159,35 @@ TEST(CatalogueReader, ChannelsReadLikeTheChannelFactory) {
     for (const auto& c : *got) gotFields << channelFields(*c);
     EXPECT_EQ(gotFields, *throughFactory(all));
 
-    // Where the factory refuses an element, the whole list is refused.
-    const char* refused[] = {
-        R"({"stream_id": 1, "stream_icon": 5})",
-        R"({"stream_id": 1, "container_extension": ["ts"]})",
-        R"({"stream_id": 1, "m3u_url": false})",
-        R"({"stream_id": 1, "stream_type": 1})",
-        R"({"stream_id": 1, "liked": tru})",
-        R"({"stream_id": 1, "name": "a\qb"})",
-        R"({"stream_id": 5, "name": "bad \xff\xfe bytes"})",
-        R"(5)",
+    // Where the factory refuses an element, that element is skipped and its neighbours stay;
+    // where the JSON itself is broken, the whole list is refused.
+    const struct {
+        const char* element;
+        bool brokenJson;
+    } refused[] = {
+        {R"({"stream_id": 1, "stream_icon": 5})", false},
+        {R"({"stream_id": 1, "container_extension": ["ts"]})", false},
+        {R"({"stream_id": 1, "m3u_url": false})", false},
+        {R"({"stream_id": 1, "stream_type": 1})", false},
+        {R"(5)", false},
+        {R"([{"stream_id": 1}])", false},
+        {R"({"stream_id": 1, "liked": tru})", true},
+        {R"({"stream_id": 1, "name": "a\qb"})", true},
+        {R"({"stream_id": 5, "name": "bad \xff\xfe bytes"})", true},
     };
-    for (const char* element : refused) {
-        SCOPED_TRACE(element);
-        const QByteArray json = QByteArray(R"([{"stream_id": 9, "name": "fine"},)") + element + "]";
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.element);
+        const QByteArray json = QByteArray(R"([{"stream_id": 9, "name": "fine"},)") + r.element + R"(,{"stream_id": 8}])";
         EXPECT_FALSE(throughFactory(json).has_value());
-        EXPECT_FALSE(reader.channels(json, {}).has_value());
+        const auto got = reader.channels(json, {});
+        if (r.brokenJson) {
+            EXPECT_FALSE(got.has_value());
+            continue;
+        }
+        ASSERT_TRUE(got.has_value());
+        QStringList ids;
+        for (const auto& c : *got) ids << c->id;
+        EXPECT_EQ(ids, QStringList({"9", "8"}));
     }
 }
 

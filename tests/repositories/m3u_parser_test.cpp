@@ -1,4 +1,6 @@
 #include "repositories/m3u_parser.h"
+
+#include "platform/media/mpv_media_player.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -64,6 +66,36 @@ QString digest(const Result& r) {
         parts << c->id + "|" + c->title + "|" + c->categoryId + "|" + c->icon + "|" + c->m3uUrl + (c->liked ? "|L" : "") +
                      (c->watched ? "|W" : "");
     return parts.join('\n');
+}
+
+// A playlist entry is kept exactly when the player would open its address: an entry the
+// parser drops is a channel the user never sees, one it keeps that the player refuses is a
+// channel that never plays.
+TEST(M3uParser, EntriesAreTheAddressesThePlayerOpens) {
+    const struct {
+        const char* address;
+        bool kept;
+    } cases[] = {
+        {"http://h/1.ts", true},      {"HTTPS://h/1.m3u8", true},  {"rtmp://h/live/1", true},
+        {"rtmps://h/live/1", true},   {"rtmpe://h/live/1", true},  {"rtmpt://h/live/1", true},
+        {"rtmpte://h/live/1", true},  {"rtmpts://h/live/1", true}, {"rtsp://h:554/1", true},
+        {"rtsps://h:322/1", true},    {"rtp://239.0.0.1:5004", true}, {"udp://@239.0.0.1:1234", true},
+        {"srt://h:9000?mode=caller", true}, {"Srt://h:9000", true}, {"mms://h/1", true},
+        {"mmsh://h/1", true},         {"mmst://h/1", true},
+        {"file:///etc/passwd", false}, {"av://lavfi:sine", false}, {"memory://x", false},
+        {"edl://x", false},           {"ftp://h/1.ts", false},     {"smb://h/1.ts", false},
+        {"rtmpx://h/1", false},       {"srt:/h:9000", false},      {"httpsx://h/1", false},
+        {"://h/1", false},            {"h/1.ts", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString text = QStringLiteral("#EXTM3U\n#EXTINF:-1 tvg-name=\"One\",One\n%1\n").arg(QString::fromLatin1(c.address));
+        const Result parsed = M3uParser::parse(text);
+        const Result parsedUtf8 = M3uParser::parseUtf8(text.toUtf8());
+        EXPECT_EQ(parsed.channels.size(), c.kept ? 1 : 0);
+        EXPECT_EQ(parsedUtf8.channels.size(), c.kept ? 1 : 0);
+        EXPECT_EQ(MpvMediaPlayer::isAllowedAddress(QString::fromLatin1(c.address)), c.kept);
+    }
 }
 
 const QStringList kChannelHead{"recent", "all", "favorites"};

@@ -186,6 +186,23 @@ TEST_F(PlaylistSelectTest, SelectionChoosesThePlaylistAndSetsEverythingItsCatalo
     }
 }
 
+TEST_F(PlaylistSelectTest, PlaylistWhoseDataBoxCannotBeOpenedEndsTheSelection) {
+    // An id that is no safe box name cannot have a box.
+    setList({playlist("../x", base("/get.php?username=alice&password=p%261%20x"))});
+    globals().isM3uPlaylist = true;
+    qvtest::StateRecorder<ContentBloc> loads(*content);
+    qvtest::await(repo().select(screen(), QString(), true));
+    qvtest::spin(400);  // well past the hand-over delay
+
+    EXPECT_FALSE(storage().hasDataBox());
+    EXPECT_TRUE(panelActions(QStringLiteral("alice")).isEmpty());  // no login
+    EXPECT_EQ(globals().serverUsername, "");
+    EXPECT_TRUE(globals().isM3uPlaylist);
+    EXPECT_TRUE(loads.states.empty());  // no catalogue load
+    EXPECT_TRUE(homeOpenedFrom.isEmpty());
+    EXPECT_EQ(playlists->state().selectedPlaylistId, std::nullopt);
+}
+
 TEST_F(PlaylistSelectTest, UserAgentOfThePlaylistElseTheProductName) {
     setList({playlist("21", base("/m3u/demo.m3u")), playlist("22", base("/m3u/demo.m3u"))});
     qvtest::await(storage().initDataStroage(QStringLiteral("21")));

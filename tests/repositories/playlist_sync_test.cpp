@@ -19,11 +19,21 @@ QStringList idsOfStoredPlaylists(const QString& text) {
 }
 
 TEST_F(PlaylistSyncTest, StoredBaseFirstThenTheBuiltInBasesInOrder) {
+    // Stored bases that are not the stand-in's: one whose port nobody listens on any more, and
+    // one that answers with JSON that is not an object.
+    QString closedPort;
+    {
+        LoopbackServer gone;
+        closedPort = gone.base() + QStringLiteral("/");
+    }
+    LoopbackServer arrays;
+    arrays.route("POST", "/authenticate", LoopbackServer::Reply{200, "[{\"data\": \"x\"}]"});
     struct Case {
         const char* name;
-        QString stored;                 // path of the stored base on the stand-in; empty: none
+        QString stored;                 // path of the stored base on the stand-in, or a whole
+                                        // address elsewhere; empty: none
         std::function<void()> arrange;
-        QStringList tried;              // "authenticate" requests, in order
+        QStringList tried;              // "authenticate" requests at the stand-in, in order
         QString answered;               // the base that became deviceApiUrl and is stored
     };
     const Case cases[] = {
@@ -34,6 +44,9 @@ TEST_F(PlaylistSyncTest, StoredBaseFirstThenTheBuiltInBasesInOrder) {
         {"stored base fails", "/gone/",
          [] { standin->fault(QStringLiteral("/gone/authenticate"), {{"status", 503}}); },
          {"/gone/authenticate", "/one/authenticate"}, "/one/"},
+        {"stored base refuses the connection", closedPort, {}, {"/one/authenticate"}, "/one/"},
+        {"stored base answers with something that is not an object", arrays.base() + QStringLiteral("/"), {},
+         {"/one/authenticate"}, "/one/"},
         {"nothing stored and the first built-in base down", "",
          [] { standin->fault(QStringLiteral("/one/authenticate"), {{"status", 503}}); },
          {"/one/authenticate", "/two/authenticate"}, "/two/"},
@@ -43,7 +56,10 @@ TEST_F(PlaylistSyncTest, StoredBaseFirstThenTheBuiltInBasesInOrder) {
         standin->reset();
         markHits();
         if (c.arrange) c.arrange();
-        storage().saveCoreData(QStringLiteral("server-api-url"), c.stored.isEmpty() ? QString() : base(c.stored));
+        const QString stored = c.stored.isEmpty()           ? QString()
+                               : c.stored.startsWith(u"http") ? c.stored
+                                                              : base(c.stored);
+        storage().saveCoreData(QStringLiteral("server-api-url"), stored);
         qvtest::StateRecorder<PlayListBloc> published(*playlists);
 
         qvtest::await(repo().load(screen()));
@@ -62,6 +78,40 @@ TEST_F(PlaylistSyncTest, StoredBaseFirstThenTheBuiltInBasesInOrder) {
                                [](const PlayListState& s) { return s.status == PlayListProcessStatus::SELECTED; });
         }));
     }
+}
+
+// No answer at all from the stored base usually means no network: the stored playlists come
+// after that one time-out, not after the built-in bases have each timed out too. A built-in
+// base that times out is just a failing one.
+TEST_F(PlaylistSyncTest, StoredBaseThatNeverAnswersTakesTheOfflinePathAtOnce) {
+    // Long enough that a busy machine never times out a base that does answer.
+    repo().httpClient().setTimeout(std::chrono::milliseconds(1000));
+    LoopbackServer silent;
+    LoopbackServer::Reply never;
+    never.mode = LoopbackServer::Reply::Mode::hang;
+    silent.route("POST", "/authenticate", never);
+    const QString silentBase = silent.base() + QStringLiteral("/");
+    storage().saveCoreData(QStringLiteral("server-api-url"), silentBase);
+    storage().saveCoreData(QStringLiteral("playlists"),
+                           QStringLiteral(R"([{"id":3,"name":"Kept","url":"http://127.0.0.1:1/kept.m3u"}])"));
+    storage().saveCoreData(QStringLiteral("device-key"), QStringLiteral("333333"));
+
+    qvtest::await(repo().load(screen()));
+    EXPECT_EQ(silent.hits("/authenticate").size(), 1);
+    EXPECT_TRUE(authenticatePaths().isEmpty());  // no built-in base was tried
+    EXPECT_EQ(globals().deviceKey, "333333");
+    EXPECT_EQ(playlistIds(), QStringList({"3"}));
+    EXPECT_EQ(noConnectDialog(), nullptr);
+    EXPECT_EQ(storage().getCoreData(QStringLiteral("server-api-url")), silentBase);
+
+    // Nothing stored: the first built-in base times out, the next one answers.
+    storage().saveCoreData(QStringLiteral("server-api-url"), QString());
+    standin->fault(QStringLiteral("/one/authenticate"), {{"delay", 3.0}});
+    markHits();
+    qvtest::await(repo().load(screen()));
+    EXPECT_EQ(authenticatePaths(), QStringList({"/one/authenticate", "/two/authenticate"}));
+    EXPECT_EQ(globals().deviceApiUrl, base("/two/"));
+    standin->clearFaults();
 }
 
 TEST_F(PlaylistSyncTest, RequestCarriesTheDeviceInItsFieldOrderAndTheReplyIsStored) {

@@ -82,6 +82,41 @@ TEST_F(StorageRepositoryTest, ListEncodings) {
     EXPECT_EQ(repo->getListData(QStringLiteral("category-order-channel")), (QStringList{"", "3", "1"}));
 }
 
+// Ids are not ours to choose: an M3U category id is its whole group title, and panels send
+// series ids with commas. Lists written before escaping existed read as they always did.
+TEST_F(StorageRepositoryTest, IdListsKeepIdsThatHoldCommasAndPercentSigns) {
+    auto repo = openedRepository();
+    struct Case {
+        const char* name;
+        QStringList written;  // nothing written when empty: `stored` is put as it stands
+        const char* stored;
+        QStringList read;     // getListData
+    };
+    const std::vector<Case> cases = {
+        {"M3U category ids", {"Movies, Action", "Kids"}, "Movies%2C Action,Kids", {"Movies, Action", "Kids"}},
+        {"series id with commas", {"", "12,5,", "7"}, ",12%2C5%2C,7", {"", "12,5,", "7"}},
+        {"ids with per cent signs", {"100%", "%2C", "%"}, "100%25,%252C,%25", {"100%", "%2C", "%"}},
+        {"resume entry of a series id with a comma", {"4,2:9-0.50", ""}, "4%2C2:9-0.50,", {"4,2:9-0.50", ""}},
+        {"old store, plain ids", {}, "7,12,,3", {"7", "12", "", "3"}},
+        {"old store, a per cent sign that starts no escape", {}, "50%off,%2x,9%", {"50%off", "%2x", "9%"}},
+        {"lower-case escape", {}, "a%2cb", {"a,b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList keys = {"locked-movies", "category-order-series", "watched-series", "favorite-channels",
+                                  "continue-watch-episods"};
+        for (const QString& key : keys) {
+            if (c.written.isEmpty()) repo->saveStringData(key, QString::fromUtf8(c.stored));
+            else repo->saveListData(key, c.written);
+            EXPECT_EQ(repo->getStringData(key), QString::fromUtf8(c.stored)) << key.toStdString();
+            EXPECT_EQ(repo->getListData(key), c.read) << key.toStdString();
+        }
+        EXPECT_EQ(repo->getLockedCategories(ContentsType::movie), c.read);
+        EXPECT_EQ(repo->getWatchedContents(ContentsType::series), c.read);
+        EXPECT_EQ(repo->getFavoriteContents(ContentsType::channel), c.read);
+    }
+}
+
 TEST_F(StorageRepositoryTest, EachKindReadsItsOwnKey) {
     auto repo = openedRepository();
     const QStringList keys = {"favorite-movies", "favorite-episods", "favorite-series", "favorite-channels",

@@ -5,6 +5,7 @@
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/toast_overlay.h"
 #include "repositories/storage_repository.h"
+#include "shared/config/app_env.h"
 #include "shared/widgets/lock_input_widget.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/pin_code_widget.h"
@@ -163,6 +164,22 @@ TEST(UtilRepositoryTest, LockCodeIsTheStoredPinElseTheBuildDefault) {
     EXPECT_EQ(util().getLockCode(), "1a");
     storage().saveCoreData("lock-code", "");
     EXPECT_EQ(util().getLockCode(), "8426");
+
+    // The default PIN setting decides while no PIN is stored; without it (absent or empty) the
+    // shipped default holds, never an empty PIN that any empty entry would match.
+    const struct {
+        std::optional<QString> setting;
+        QString pin;
+    } defaults[] = {{QStringLiteral("1357"), "1357"}, {std::nullopt, "8426"}, {QString(), "8426"}};
+    for (const auto& d : defaults) {
+        SCOPED_TRACE(d.setting ? d.setting->toStdString() : std::string("(absent)"));
+        QHash<QString, QString> values;
+        if (d.setting) values.insert(QStringLiteral("QV_DEFAULT_PIN"), *d.setting);
+        appEnv().setValues(values);
+        EXPECT_EQ(util().getLockCode(), d.pin);
+    }
+    storage().saveCoreData("lock-code", "2468");
+    EXPECT_EQ(util().getLockCode(), "2468");
 }
 
 TEST(UtilRepositoryTest, ToastMarginsAndQueue) {

@@ -6,6 +6,7 @@
 #include "repositories/util_repository.h"
 #include "shared/config/app_config.h"
 #include "shared/config/app_globals.h"
+#include "shared/config/get_it_setup.h"
 #include "shared/extensions/after_layout_mixin.h"
 #include "support/test_support.h"
 
@@ -160,8 +161,16 @@ TEST(AfterLayout, RunsOnceAndNeverForAScreenGoneBeforeItsFirstFrame) {
     EXPECT_EQ(removed, 0);
 }
 
-TEST(AppConfigFactory, AlwaysTheSameInstance) {
-    EXPECT_EQ(AppConfig::instance(), AppConfig::instance());
+// The locator's entry is the factory's one instance, and another registration finds that
+// same instance again.
+TEST_F(StartupTest, AppConfigIsOneInstanceBehindItsFactory) {
+    qvtest::await(getItSetUp());
+    AppConfig* registered = &getIt().get<AppConfig>();
+    EXPECT_EQ(registered, AppConfig::instance());
+    getIt().reset();
+    qvtest::await(getItSetUp());
+    EXPECT_EQ(&getIt().get<AppConfig>(), registered);
+    EXPECT_EQ(AppConfig::instance(), registered);
 }
 
 // The real program, started without its environment file: one line on standard error naming

@@ -44,6 +44,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,19 @@ QImage grab(QWidget* w, const QString& name, QSize size = QSize()) {
 }
 
 QSize logical(const QImage& image) { return (QSizeF(image.size()) / image.devicePixelRatio()).toSize(); }
+
+// Where a grab differs from `background` (by default: where anything was drawn on the
+// transparent grab), in logical pixels; empty when nowhere.
+QRect inkBounds(const QImage& image, QColor background = Qt::transparent) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const double ratio = image.devicePixelRatio();
+    QRect ink;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (argb.pixelColor(x, y).rgba() != background.rgba())
+                ink |= QRect(int(x / ratio), int(y / ratio), 1, 1);
+    return ink;
+}
 
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
 
@@ -126,51 +140,75 @@ TEST_F(WidgetsTest, NormalBtnSizeFillAndHover) {
 
 TEST_F(WidgetsTest, SmallControlsRenderAtTheirSizes) {
     BackBtn back("Back", "arrow", {}, screen());
-    EXPECT_EQ(logical(grab(&back, "back_btn")), QSize(48, 48));
+    EXPECT_EQ(logical(grab(&back, "back_btn")), QSize(35, 35));
 
     CheckItem check("Show the channel numbers in the list", true, {}, screen());
-    EXPECT_EQ(logical(grab(&check, "check_item", QSize(400, 56))), QSize(400, 56));
+    // The label from the row's padding on, the check mark at its far end.
+    const QRect checkInk = inkBounds(grab(&check, "check_item", QSize(400, 56)));
+    EXPECT_GE(checkInk.left(), 10);
+    EXPECT_LE(checkInk.left(), 13);
+    EXPECT_LE(checkInk.right(), 389);
+    EXPECT_GE(checkInk.right(), 384);
     EXPECT_EQ(check.row(), QRect(5, 3, 390, 50));
 
     LoadingWidget loading(80, screen());
     EXPECT_EQ(loading.sizeHint(), QSize(80, 80));
-    const QImage spinner = grab(&loading, "loading_widget", QSize(80, 80));
-    EXPECT_EQ(logical(spinner), QSize(80, 80));
+    const QRect spinnerInk = inkBounds(grab(&loading, "loading_widget", QSize(80, 80)));
+    // A ring of dots as wide as the spinner (one dot at a time may fade out completely).
+    EXPECT_GE(spinnerInk.width(), 70);
+    EXPECT_GE(spinnerInk.height(), 70);
 
     LoadingGifWidget splash(screen());
-    EXPECT_EQ(logical(grab(&splash, "loading_gif_widget", QSize(300, 300))), QSize(300, 300));
+    // Logo, 30 px, spinner: one column centred both ways.
+    const QRect splashInk = inkBounds(grab(&splash, "loading_gif_widget", QSize(300, 300)));
+    EXPECT_NEAR(splashInk.center().x(), 150, 2);
+    EXPECT_GE(splashInk.top(), 25);
+    EXPECT_LE(splashInk.bottom(), 274);
     EXPECT_EQ(splash.logo()->height(), 150);
     EXPECT_EQ(splash.spinner()->spinnerSize(), 70);
 
     LikedWatchdWidget badge(true, "7.26", 5, true, screen());
-    EXPECT_EQ(logical(grab(&badge, "liked_watchd", QSize(100, 40))), QSize(100, 40));
+    const QImage badgeImage = grab(&badge, "liked_watchd", QSize(100, 40));
     EXPECT_EQ(badge.badge(), QRect(5, 8, 30, 20));
+    EXPECT_EQ(inkBounds(badgeImage), badge.badge());
+    EXPECT_EQ(badgeImage.pixelColor(7, 18).rgb(), QColor(0x2196F3).rgb());
     LikedWatchdWidget none(true, "7.26", 5, false, screen());
     EXPECT_EQ(none.badge(), QRect());
     EXPECT_EQ(none.shownText(), "");
 
     DefaultImageWidget placeholder(QColor(0x22, 0x22, 0x22), false, {}, ImageFit::cover, screen());
     EXPECT_EQ(placeholder.pictureName(), "def_image.png");
-    EXPECT_EQ(logical(grab(&placeholder, "default_image", QSize(200, 300))), QSize(200, 300));
+    // The picture is drawn over the fill.
+    EXPECT_FALSE(inkBounds(grab(&placeholder, "default_image", QSize(200, 300)), QColor(0x22, 0x22, 0x22)).isEmpty());
     DefaultImageWidget error(Qt::black, true, "err_image.png", ImageFit::contain, screen());
     EXPECT_EQ(error.pictureName(), "err_image.png");
 
     ContentDefaultImage logo(QMargins(10, 10, 10, 10), screen());
     const QImage logoImage = grab(&logo, "content_default_image", QSize(150, 220));
-    EXPECT_EQ(logical(logoImage), QSize(150, 220));
     EXPECT_EQ(logo.logoBox(), QRect(10, 10, 130, 200));
     EXPECT_GT(logoImage.pixelColor(2, 2).alpha(), 0);  // the grey fill reaches into the padding
+    // The logo stays inside its box.
+    const QRect logoInk = inkBounds(logoImage, logoImage.pixelColor(2, 2));
+    EXPECT_FALSE(logoInk.isEmpty());
+    EXPECT_TRUE(logo.logoBox().contains(logoInk));
 
     HeaderView header("Settings", 45, 30, 30, screen());
     header.adjustSize();
     EXPECT_EQ(header.layout()->contentsMargins(), QMargins(30, 45, 20, 30));
     EXPECT_EQ(header.titleLabel()->font().pixelSize(), 38);
-    EXPECT_EQ(logical(grab(&header, "header_view", QSize(500, 130))), QSize(500, 130));
+    // The title inside the margins: 30 from the left, 45 from the top, 30 from the bottom.
+    const QRect titleInk = inkBounds(grab(&header, "header_view", QSize(500, 130)));
+    EXPECT_NEAR(titleInk.left(), 30, 4);
+    EXPECT_GE(titleInk.top(), 45);
+    EXPECT_LT(titleInk.bottom(), 100);
 
     globals().appVersion = "1.2.3";
     AppVersionWidget version("Version", screen());
     EXPECT_EQ(version.text(), "Version : 1.2.3");
-    EXPECT_EQ(logical(grab(&version, "app_version", QSize(300, 40))), QSize(300, 40));
+    // Centred, above its 20 px bottom margin.
+    const QRect versionInk = inkBounds(grab(&version, "app_version", QSize(300, 40)));
+    EXPECT_NEAR(versionInk.center().x(), 150, 3);
+    EXPECT_LT(versionInk.bottom(), 20);
 }
 
 TEST_F(WidgetsTest, RatingBadgeText) {
@@ -191,11 +229,12 @@ TEST_F(WidgetsTest, IconBtnGrowsWhenSelected) {
     IconBtn tile(params, screen());
     tile.show();
     hovers.clear();  // wherever the test's pointer happens to be
-    EXPECT_EQ(logical(grab(&tile, "icon_btn", QSize(300, 80))), QSize(300, 80));
+    // The tile is drawn 5 px inside its box until it is selected, then to the edge.
+    EXPECT_EQ(inkBounds(grab(&tile, "icon_btn", QSize(300, 80))), QRect(5, 5, 290, 70));
     EXPECT_EQ(tile.inset(), 5);
     tile.setSelected(true);
     ASSERT_TRUE(qvtest::waitUntil([&] { return tile.inset() == 0; }, 1000));
-    grab(&tile, "icon_btn_selected");
+    EXPECT_EQ(inkBounds(grab(&tile, "icon_btn_selected")), QRect(0, 0, 300, 80));
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(&tile, &enter);
     QEvent leave(QEvent::Leave);
@@ -214,7 +253,7 @@ TEST_F(WidgetsTest, CopyTextCopiesAndToastsOnlyWithAText) {
         QGuiApplication::clipboard()->clear();
         auto* copy = new CopyTextWidget("00:1A:2B:3C:4D:5E", c.toast, 10, AppFonts::textDarkTheme().bodyLarge, screen());
         copy->show();
-        EXPECT_EQ(copy->copyButton()->size(), QSize(48, 48));
+        EXPECT_EQ(copy->copyButton()->size(), QSize(15, 15));
         grab(copy, "copy_text", QSize(400, 48));
         click(copy->copyButton());
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "00:1A:2B:3C:4D:5E");
@@ -260,7 +299,7 @@ TEST_F(WidgetsTest, LockInputTakesFourCharactersAndSubmitsOnEnterOnly) {
     QStringList submitted;
     LockInputWidget input(true, [&](const QString& text) { submitted << text; }, screen());
     input.show();
-    EXPECT_EQ(logical(grab(&input, "lock_input", QSize(370, 50))), QSize(370, 50));
+    EXPECT_EQ(grab(&input, "lock_input", QSize(370, 50)).pixelColor(10, 25).rgba(), QColor::fromRgba(0xFF1A2332).rgba());
     input.field()->setFocus();
     QTest::keyClicks(input.field(), "12345");
     EXPECT_EQ(input.text(), "1234");
@@ -280,8 +319,12 @@ TEST_F(WidgetsTest, LockInputTakesFourCharactersAndSubmitsOnEnterOnly) {
     QStringList changes;
     NormalInputWidget field("Playlist Name", "Name", true, 40, [&](const QString& t) { changes << t; }, screen());
     field.show();
-    EXPECT_EQ(logical(grab(&field, "normal_input", QSize(400, 80))), QSize(400, 80));
+    const QImage fieldImage = grab(&field, "normal_input", QSize(400, 80));
     EXPECT_EQ(field.box().height(), 40);
+    // The box under the label: black at 38 %.
+    const QColor boxColor = fieldImage.pixelColor(field.box().left() + 5, field.box().center().y());
+    EXPECT_EQ(boxColor.rgb(), QColor(Qt::black).rgb());
+    EXPECT_NEAR(boxColor.alpha(), 97, 2);
     QTest::keyClicks(field.field(), "ab");
     EXPECT_EQ(changes, QStringList({"a", "ab"}));
 }
@@ -314,7 +357,6 @@ TEST_F(WidgetsTest, DialogsDimThePageBeneath) {
     page->setPalette(pal);
     PageHandle question = getIt().get<UtilRepository>().showYesNoAlertDialog(page, {}, "Click Yes to exit the app. Click No to cancel.", "EXIT", 250);
     const QImage window = grab(ui.window(), "yes_no_over_page");
-    EXPECT_EQ(logical(window), ui.window()->size());
     // White under black at 54 %.
     EXPECT_NEAR(window.pixelColor(5, 5).red(), 117, 2);
     const QRect box = question.page()->geometry();
@@ -328,7 +370,9 @@ TEST_F(WidgetsTest, DialogsDimThePageBeneath) {
 TEST_F(WidgetsTest, ClockShowsTheSettingsFormatAndTicks) {
     getIt().get<StorageRepository>().saveCoreData("time-format", "24-hour");
     TimeCounter clock(screen());
-    EXPECT_EQ(logical(grab(&clock, "time_counter", QSize(120, 30))), QSize(120, 30));
+    const QRect clockInk = inkBounds(grab(&clock, "time_counter", QSize(120, 30)));
+    EXPECT_FALSE(clockInk.isEmpty());
+    EXPECT_NEAR(clockInk.center().x(), 60, 3);
     const auto expectNow = [&] {
         const TimeFormat format = getIt().get<UtilRepository>().getTimeFormat();
         const QDateTime now = QDateTime::currentDateTime();
@@ -336,9 +380,14 @@ TEST_F(WidgetsTest, ClockShowsTheSettingsFormatAndTicks) {
         EXPECT_TRUE(near.contains(clock.text())) << clock.text().toStdString();
     };
     expectNow();
-    EXPECT_TRUE(clock.isTicking());
+    EXPECT_FALSE(clock.text().endsWith("AM") || clock.text().endsWith("PM"));
+    // Each tick reads the clock and the setting again.
+    auto* tick = clock.findChild<QTimer*>();
+    ASSERT_TRUE(tick);
+    EXPECT_TRUE(tick->isActive());
+    EXPECT_EQ(tick->interval(), TimeCounter::kRefreshMs);
     getIt().get<StorageRepository>().saveCoreData("time-format", "12-hour");
-    clock.refresh();
+    ASSERT_TRUE(QMetaObject::invokeMethod(tick, "timeout"));
     expectNow();
     EXPECT_TRUE(clock.text().endsWith("AM") || clock.text().endsWith("PM"));
 }
@@ -349,9 +398,10 @@ TEST_F(WidgetsTest, MarqueeScrollsOnlyWhileTheTextIsWider) {
     text.resize(80, 20);
     text.show();
     EXPECT_TRUE(text.isScrolling());
+    const QImage before = grab(&text, "marquee");
     qvtest::spin(120);
     EXPECT_GT(text.offset(), 0);
-    EXPECT_EQ(logical(grab(&text, "marquee")), QSize(80, 20));
+    EXPECT_NE(grab(&text, "marquee"), before);
     text.setScrollingEnabled(false);
     EXPECT_FALSE(text.isScrolling());
     EXPECT_EQ(text.offset(), 0);
@@ -432,8 +482,11 @@ TEST_F(WidgetsTest, CategoryRowDrawsFromTheCatalogueAndAsksThePinForAdultTitles)
         params.onSelect = [&] { ++opened; };
         auto* row = new CategoryItem(params, screen());
         row->show();
-        EXPECT_EQ(logical(grab(row, QString("category_item_%1").arg(c.id), QSize(300, 56))), QSize(300, 56));
+        const QImage rowImage = grab(row, QString("category_item_%1").arg(c.id), QSize(300, 56));
         EXPECT_EQ(row->accentBar().size(), QSize(5, 30));
+        const QColor accent = rowImage.pixelColor(row->accentBar().center());
+        EXPECT_EQ(accent.rgb(), QColor(0xDF095B).rgb());
+        EXPECT_NEAR(accent.alpha(), 0xE2, 2);
         EXPECT_TRUE(row->isMarqueeOn());
         click(row);
         if (!c.asks) {
@@ -469,7 +522,10 @@ TEST_F(WidgetsTest, SearchFieldSendsEveryEditAndShowsTheClearIconWithText) {
     itemParams.isItemSearch = true;
     SearchView fromState(itemParams, screen());
     fromState.show();
-    EXPECT_EQ(logical(grab(&fromState, "search_view", QSize(300, 43))), QSize(300, 43));
+    // The rounded box starts 3 px down; nothing is drawn above it.
+    const QRect searchInk = inkBounds(grab(&fromState, "search_view", QSize(300, 43)));
+    EXPECT_EQ(searchInk.top(), 3);
+    EXPECT_EQ(searchInk.bottom(), 42);
     EXPECT_EQ(fromState.field()->text(), "news");  // starts with the state's text
     EXPECT_TRUE(fromState.clearIcon()->isVisible());
     EXPECT_TRUE(stateSearches.isEmpty());

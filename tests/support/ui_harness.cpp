@@ -63,4 +63,17 @@ void UiHarness::key(int key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(target, Qt::Key(key), modifiers);
 }
 
+void UiHarness::holdKey(int key, int repeats) {
+    const char ascii = QTest::keyToAscii(Qt::Key(key));
+    const QString text = ascii ? QString(QLatin1Char(ascii)) : QString();
+    auto send = [&](bool press, bool repeat) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target) target = QApplication::activeWindow();
+        if (target) QTest::simulateEvent(target, press, key, Qt::NoModifier, text, repeat);
+    };
+    send(true, false);
+    for (int i = 0; i < repeats; ++i) send(true, true);
+    send(false, false);
+}
+
 }  // namespace qvtest

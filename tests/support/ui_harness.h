@@ -32,6 +32,10 @@ public:
     void clickAt(QPoint pos);
     // A key press and release at the widget that holds the focus.
     static void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A key held down: its press, `repeats` auto-repeated presses and its release, each sent
+    // to the widget that holds the focus at that moment (as a keyboard does: a page the first
+    // press opened gets the repeats).
+    static void holdKey(int key, int repeats);
 
 private:
     QTemporaryDir dir_;

@@ -1,6 +1,7 @@
 #include "blocs/content/content_bloc.h"
 #include "blocs/user/user_bloc.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/page_guard.h"
 #include "platform/ui/page_route.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/host/window_frame.h"
@@ -10,6 +11,8 @@
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/yes_no_dialog_view.h"
 #include "support/test_support.h"
+#include "support/ui_harness.h"
+#include "views/content_screen_registry.h"
 #include "views/contents_screen.h"
 #include "views/home_screen.h"
 #include "views/my_app.h"
@@ -202,6 +205,46 @@ TEST_F(HomeScreenTest, ScreensThatAreNotBuiltLeaveTheContentAreaEmpty) {
     EXPECT_TRUE(wrapper->findChildren<QWidget*>().isEmpty());
 }
 
+// The registration made at start-up: each kind shows the screen registered for it, or the
+// empty content area while its screen is not built.
+TEST_F(HomeScreenTest, StartUpRegistersEveryBuiltScreenAndLeavesTheOthersEmpty) {
+    ContentScreenRegistry::registerAll();
+    const std::pair<int, Kind> entries[] = {
+        {HomeMenuView::search, Kind::search},     {HomeMenuView::liveTv, Kind::channels},
+        {HomeMenuView::catchUp, Kind::catchUp},   {HomeMenuView::playlist, Kind::playlists},
+        {HomeMenuView::settings, Kind::settings}, {HomeMenuView::home, Kind::latest},
+    };
+    for (const auto& [index, kind] : entries) {
+        SCOPED_TRACE(index);
+        choose(index);
+        ASSERT_NE(home->contentView(), nullptr);
+        EXPECT_EQ(home->contentView()->objectName() == QStringLiteral("home.emptyContent"),
+                  !HomeContentScreens::hasFactory(kind));
+        EXPECT_EQ(fake(), nullptr);  // the test's fakes are gone
+    }
+    choose(HomeMenuView::movies);
+    auto* wrapper = qobject_cast<ContentsScreen*>(home->contentView());
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->catalogue() != nullptr, HomeContentScreens::hasFactory(Kind::catalogue));
+}
+
+// A content screen that another entry replaced is deleted only on the next turn of the event
+// loop; a reply it was waiting for must not reach it meanwhile.
+TEST_F(HomeScreenTest, AReplacedContentScreenDropsItsLateReplies) {
+    choose(HomeMenuView::liveTv);
+    auto* guard = new PageGuard(fake());
+    const PageGuard::Token live = guard->token();
+    ASSERT_TRUE(live);
+    choose(HomeMenuView::catchUp);
+    EXPECT_FALSE(live);
+
+    // One handed over by the search screen likewise.
+    choose(HomeMenuView::search);
+    const PageGuard::Token search = (new PageGuard(fake()))->token();
+    fake()->args.callbacks.onChangeScreen(new QWidget);
+    EXPECT_FALSE(search);
+}
+
 TEST_F(HomeScreenTest, CoverFollowsTheLastSelection400msLaterOnlyForSearchHomeSeriesAndCatchUp) {
     const QString first = QStringLiteral("http://127.0.0.1:9/first.jpg");
     const QString second = QStringLiteral("http://127.0.0.1:9/second.jpg");
@@ -267,6 +310,18 @@ TEST_F(HomeScreenTest, EscapeInAContentScreenIsSeenThereAndAsksTheExitQuestion) 
     for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Tab}) ViewsHarness::key(key);
     EXPECT_EQ(home->currentIndex(), HomeMenuView::liveTv);
     EXPECT_EQ(ui->navigator()->depth(), 1);
+}
+
+// A held Escape asks the exit question once, and the question stays open.
+TEST_F(HomeScreenTest, AHeldEscapeAsksTheExitQuestionOnce) {
+    choose(HomeMenuView::liveTv);
+    fake()->setFocus();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return fake()->hasFocus(); }));
+    qvtest::UiHarness::holdKey(Qt::Key_Escape, 6);
+    EXPECT_EQ(fake()->keysSeen, QList<int>{Qt::Key_Escape});
+    ASSERT_NE(question(), nullptr);
+    EXPECT_TRUE(home->isExitAsked());
+    EXPECT_EQ(ui->navigator()->depth(), 2);
 }
 
 TEST_F(HomeScreenTest, ExitQuestionByEveryRouteYesEndsWithZeroNoKeepsTheWindow) {

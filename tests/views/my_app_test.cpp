@@ -5,6 +5,12 @@
 #include "platform/runtime/service_locator.h"
 #include "repositories/content_repository.h"
 #include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
+#include "shared/widgets/alert_dialog_frame.h"
+#include "shared/widgets/marquee_text.h"
+#include "shared/widgets/no_connect_view.h"
+#include "shared/widgets/normal_btn.h"
+#include "shared/widgets/pin_code_widget.h"
 #include "shared/widgets/category_item.h"
 #include "shared/widgets/search_view.h"
 #include "shared/extensions/app_localizations_x.h"
@@ -112,6 +118,35 @@ TEST(MyAppTest, ChoosingAnotherLanguageTranslatesTheOpenScreensInPlace) {
     ASSERT_TRUE(qvtest::waitUntil([&] { return QLocale().territory() == QLocale::Portugal; }));
     ui.app()->localizationBloc().selectLanguage(QStringLiteral("pt_BR"));
     ASSERT_TRUE(qvtest::waitUntil([&] { return QLocale().territory() == QLocale::Brazil; }));
+}
+
+// Controls that label themselves with texts of the current language relabel in place, in
+// pages and in dialogs, with the new language's capitals.
+TEST(MyAppTest, ALanguageChangeRelabelsTheOpenControls) {
+    ViewsHarness ui;
+    auto* page = new QWidget;
+    auto* search = new SearchView({ContentsType::movie, true}, page);
+    ui.navigator()->replaceAll(page);
+    auto* offline = new NoConnectView({});
+    ui.navigator()->showDialog(offline);
+    ASSERT_TRUE(getIt().get<UtilRepository>().showLockAlert(page, {}).isOpen());
+    auto* pin = ui.topAs<AlertDialogFrame>()->findChild<PinCodeWidget*>();
+    ASSERT_NE(pin, nullptr);
+    const auto labels = [&] {
+        return QStringList{search->field()->placeholderText(), offline->retryButton()->label(),
+                           offline->exitButton()->label(), pin->okButton()->label(), pin->cancelButton()->label()};
+    };
+    EXPECT_EQ(labels(), QStringList({"Search", "RELOAD", "EXIT", "OK", "CANCEL"}));
+
+    ui.app()->localizationBloc().selectLanguage(QStringLiteral("tr"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return ui.app()->currentCode() == QStringLiteral("tr"); }));
+    EXPECT_EQ(labels(), QStringList({"Ara", "YENİDEN YÜKLE", "ÇIKIŞ", "TAMAM", "İPTAL"}));
+    // What a button shows is what it holds.
+    EXPECT_EQ(pin->cancelButton()->labelView()->text(), QStringLiteral("İPTAL"));
+
+    ui.app()->localizationBloc().selectLanguage(QStringLiteral("el"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return ui.app()->currentCode() == QStringLiteral("el"); }));
+    EXPECT_EQ(labels(), QStringList({"Αναζήτηση", "ΕΠΑΝΑΦΟΡΤΩΣΗ", "ΕΞΟΔΟΣ", "OK", "ΑΚΥΡΩΣΗ"}));
 }
 
 // The list controls reach the root's content state: rows count its loaded items, search fields

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 // The few Xlib and XTest calls the test needs, looked up at run time (the test links neither).
@@ -154,6 +156,37 @@ double litShare(const QImage& shot, const QRect& area) {
     return all ? double(lit) / all : 0;
 }
 
+// Pixels in the colour of the selected menu tile's border (0xDF095C), which the exit
+// question's buttons are filled with too.
+bool isAccent(QRgb p) { return std::abs(qRed(p) - 223) <= 12 && qGreen(p) <= 30 && std::abs(qBlue(p) - 92) <= 15; }
+
+QRect accentBounds(const QImage& shot, const QRect& area, int* count = nullptr) {
+    QRect bounds;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!isAccent(shot.pixel(x, y))) continue;
+            bounds |= QRect(x, y, 1, 1);
+            ++n;
+        }
+    }
+    if (count) *count = n;
+    return bounds;
+}
+
+// The selected entry's tile in the menu column, below the logo.
+QRect selectedMenuTile(const QImage& shot, const QRect& frame) {
+    return accentBounds(shot, QRect(frame.x(), frame.y() + 150, 200, frame.height() - 150));
+}
+
+double meanGray(const QImage& shot, const QRect& area) {
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2, ++n) sum += qGray(shot.pixel(x, y));
+    return n ? sum / n : 0;
+}
+
 TEST(ShellDisplayTest, FromAnEmptyStoreToTheHomeScreenAndOutThroughTheExitQuestion) {
     X11 x;
     ASSERT_TRUE(x.ok()) << "needs a display with XTEST (xvfb-run)";
@@ -223,18 +256,32 @@ TEST(ShellDisplayTest, FromAnEmptyStoreToTheHomeScreenAndOutThroughTheExitQuesti
     EXPECT_GT(m.captured(2).toInt(), 0);
     EXPECT_GT(m.captured(3).toInt(), 0);
     qvtest::spin(500);
-    screenshot(QStringLiteral("home"));
+    // The home screen with its Home entry selected: a 45-px tile in the normal layout.
+    const QImage home = screenshot(QStringLiteral("home"));
+    EXPECT_EQ(selectedMenuTile(home, frame).size(), QSize(45, 45));
 
-    // The large layout once the window is wider than 1400 and taller than 1000.
-    x.resize(window, QRect(100, 20, 1600, 1040));
+    // The large layout once the window is wider than 1400 and taller than 1000: 50-px tiles.
+    const QRect largeFrame(100, 20, 1600, 1040);
+    x.resize(window, largeFrame);
     qvtest::spin(800);
-    screenshot(QStringLiteral("home-large"));
+    ASSERT_EQ(x.geometry(window).size(), largeFrame.size());
+    const QImage large = screenshot(QStringLiteral("home-large"));
+    EXPECT_EQ(selectedMenuTile(large, x.geometry(window)).size(), QSize(50, 50));
 
-    // A close request asks; Escape answers No and the program goes on.
+    // A close request asks: the question's buttons in the middle, the page beneath dimmed by
+    // the barrier (black at 54 %).
     x.pointerTo(QPoint(900, 500));
     x.askToClose(window);
     qvtest::spin(600);
-    screenshot(QStringLiteral("exit-question"));
+    const QImage question = screenshot(QStringLiteral("exit-question"));
+    const QRect now = x.geometry(window);
+    int buttonPixels = 0;
+    const QRect buttons = accentBounds(question, QRect(now.center() - QPoint(400, 250), QSize(800, 500)), &buttonPixels);
+    EXPECT_GT(buttonPixels, 2 * 100 * 40) << "no Yes and No buttons";
+    EXPECT_NEAR(buttons.center().x(), now.center().x(), 20);
+    const QRect beneath(now.right() - 300, now.top() + 100, 250, 250);
+    EXPECT_NEAR(meanGray(question, beneath) / meanGray(large, beneath), 0.46, 0.08);
+    EXPECT_TRUE(selectedMenuTile(question, now).isEmpty());  // the menu is under the barrier too
     EXPECT_EQ(player.state(), QProcess::Running);
     x.key(XK_Escape);
     qvtest::spin(400);

@@ -34,6 +34,12 @@ const QStringList& catalogueKeys() {
 
 QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
+// For a text already known to be a JSON array: whether it has no elements.
+bool isEmptyArray(const QByteArray& json) {
+    const QByteArray inside = json.trimmed();
+    return inside.size() >= 2 && inside.mid(1, inside.size() - 2).trimmed().isEmpty();
+}
+
 // The start of the daylight-saving gap that swallowed `naive` (a local wall-clock time read as
 // if it were UTC): the instant at which local time jumps past it.
 std::optional<qint64> gapEnd(qint64 naive) {
@@ -277,9 +283,11 @@ QCoro::Task<std::optional<QList<Record>>> ContentRepository::loadCatalogue(Conte
         auto records = co_await decode(*body, reader);
         if (!stillCurrent()) co_return std::nullopt;
         if (records) {
-            // An empty list is stored too: a panel without series must not make every start
-            // a refresh.
-            writeStored(saved.key, *body);
+            // An empty reply never replaces a stored copy that has items: a panel that sends
+            // nothing for a while must not cost the user the catalogue. With nothing stored it
+            // is kept as "[]", so a panel without series does not make every start a refresh.
+            if (!isEmptyArray(*body)) writeStored(saved.key, *body);
+            else if (saved.stored.isEmpty()) writeStored(saved.key, QByteArrayLiteral("[]"));
             report(box, Outcome::fetched);
             co_return records;
         }
@@ -318,8 +326,7 @@ QCoro::Task<QList<ContentModelPtr>> ContentRepository::getContents(ContentsType 
     // catalogue this is.
     const CatalogueMarks marks = CatalogueMarks::from(
         store.getFavoriteContents(kind), store.getWatchedContents(kind),
-        kind == ContentsType::movie ? store.getStringData(QStringLiteral("continue-watch-movies")).split(u',', Qt::SkipEmptyParts)
-                                    : QStringList{});
+        kind == ContentsType::movie ? store.getListData(QStringLiteral("continue-watch-movies")) : QStringList{});
     Reader<ContentModelPtr> reader = [kind, marks](PanelCatalogueReader& r, const QByteArray& json) {
         return r.contents(json, kind, marks);
     };

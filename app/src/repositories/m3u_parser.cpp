@@ -1,6 +1,7 @@
 #include "repositories/m3u_parser.h"
 
 #include "models/packed_texts.h"
+#include "platform/media/stream_schemes.h"
 
 #include <QSet>
 
@@ -80,19 +81,21 @@ View trimmed(View v) {
     return v;
 }
 
-// A playlist may only point at network streams: a local path or one of libmpv's own
-// pseudo-protocols (file://, av://, ...) in a downloaded list would let a remote
-// server make the player open files on this machine.
+// A playlist may only point at what the player opens: a local path or one of libmpv's own
+// pseudo-protocols (file://, av://, ...) in a downloaded list would let a remote server make
+// the player open files on this machine.
 template <typename View>
 bool startsWithNetworkScheme(View v) {
-    static constexpr std::string_view kSchemes[] = {"http", "https", "rtmp", "rtmps", "rtsp", "rtp", "udp", "mms", "mmsh"};
-    for (std::string_view scheme : kSchemes) {
-        if (v.size() < scheme.size() + 3) continue;
-        bool match = true;
-        for (size_t i = 0; i < scheme.size() && match; ++i) match = asciiLower(v[i]) == scheme[i];
-        if (match && v[scheme.size()] == ':' && v[scheme.size() + 1] == '/' && v[scheme.size() + 2] == '/') return true;
+    char scheme[StreamSchemes::kLongest];
+    size_t length = 0;
+    while (length < v.size() && length < StreamSchemes::kLongest && v[length] != ':') {
+        const char c = asciiLower(v[length]);
+        if (c == '\0') return false;
+        scheme[length++] = c;
     }
-    return false;
+    if (length == 0 || v.size() < length + 3) return false;
+    if (v[length] != ':' || v[length + 1] != '/' || v[length + 2] != '/') return false;
+    return StreamSchemes::contains(std::string_view(scheme, length));
 }
 
 // Group 1 of `<name>="([^"]*)"` at its first match, or empty.

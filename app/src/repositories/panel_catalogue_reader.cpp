@@ -113,6 +113,23 @@ void packShared(PackedTexts& texts, Interner& intern, QString& target, const Fie
     else target = field.isText() ? intern(field.text) : intern(field.asText());
 }
 
+// Whether an element is an object; false when the JSON is malformed there. An element of
+// another type is a record its factory refuses, and is passed over without being read.
+bool objectElement(simdjson::ondemand::value& value, bool& isObject) {
+    simdjson::ondemand::json_type type;
+    if (value.type().get(type)) return false;
+    isObject = type == simdjson::ondemand::json_type::object;
+    return true;
+}
+
+// Records are skipped one by one, so that one odd item of a panel does not cost the whole
+// catalogue; how many, but never what they held, goes to the debug log.
+void reportSkipped(const char* what, qsizetype skipped, qsizetype kept) {
+    if (skipped > 0)
+        qDebug("PanelCatalogueReader: %lld of %lld %s records skipped", static_cast<long long>(skipped),
+               static_cast<long long>(skipped + kept), what);
+}
+
 }  // namespace
 
 struct PanelCatalogueReader::Parser {
@@ -248,7 +265,14 @@ CatalogueMarks CatalogueMarks::from(const QStringList& favorites, const QStringL
 std::optional<QList<CategoryModelPtr>> PanelCatalogueReader::categories(const QByteArray& json) {
     static constexpr std::array<std::string_view, 2> kKeys{"category_id", "category_name"};
     QList<CategoryModelPtr> list;
+    qsizetype skipped = 0;
     const bool ok = forEachElement(json, [&](simdjson::ondemand::value& value) {
+        bool isObject = false;
+        if (!objectElement(value, isObject)) return false;
+        if (!isObject) {
+            ++skipped;
+            return true;
+        }
         std::array<std::optional<FieldValue>, 2> found;
         if (!JsonObject(value).collect(kKeys, found)) return false;
         const FieldValue* id = present(found[0]);
@@ -256,11 +280,15 @@ std::optional<QList<CategoryModelPtr>> PanelCatalogueReader::categories(const QB
         FieldMap map{{"id", FieldValue(id ? id->asText() : QStringLiteral("null"))},
                      {"title", name ? *name : FieldValue(QStringLiteral("Unknown"))}};
         CategoryModelPtr category = CategoryModel::fromMap(map);
-        if (!category) return false;
+        if (!category) {
+            ++skipped;
+            return true;
+        }
         list.push_back(std::move(category));
         return true;
     });
     if (!ok) return std::nullopt;
+    reportSkipped("category", skipped, list.size());
     return list;
 }
 
@@ -283,15 +311,20 @@ std::optional<QList<ContentModelPtr>> PanelCatalogueReader::contents(const QByte
     static const QString kMp4 = QStringLiteral("mp4");
 
     QList<ContentModelPtr> list;
+    qsizetype skipped = 0;
     Interner intern;
     PackedTexts texts;
     const bool ok = forEachElement(json, [&](simdjson::ondemand::value& value) {
+        bool isObject = false;
+        if (!objectElement(value, isObject)) return false;
         std::array<Field, kCount> f;
-        if (!readFields(value, keys, f)) return false;
+        if (isObject && !readFields(value, keys, f)) return false;
         // Only a text or nothing is acceptable where the record wants text.
-        if ((f[kIcon].present() && !f[kIcon].isText()) || (f[kExtension].present() && !f[kExtension].isText()) ||
-            (f[kTrailer].present() && !f[kTrailer].isText()))
-            return false;
+        if (!isObject || (f[kIcon].present() && !f[kIcon].isText()) ||
+            (f[kExtension].present() && !f[kExtension].isText()) || (f[kTrailer].present() && !f[kTrailer].isText())) {
+            ++skipped;
+            return true;
+        }
         auto record = std::make_shared<ContentModel>();
         if (f[kId].present()) packAsText(texts, record->id, f[kId]);
         else record->id = kNull;
@@ -316,6 +349,7 @@ std::optional<QList<ContentModelPtr>> PanelCatalogueReader::contents(const QByte
         return true;
     });
     if (!ok) return std::nullopt;
+    reportSkipped(isMovie ? "movie" : "series", skipped, list.size());
     return list;
 }
 
@@ -332,13 +366,21 @@ std::optional<QList<ChannelModelPtr>> PanelCatalogueReader::channels(const QByte
     static const QString kUnknown = QStringLiteral("Unknown");
 
     QList<ChannelModelPtr> list;
+    qsizetype skipped = 0;
     Interner intern;
     PackedTexts texts;
     const bool ok = forEachElement(json, [&](simdjson::ondemand::value& value) {
+        bool isObject = false;
+        if (!objectElement(value, isObject)) return false;
         std::array<Field, kCount> f;
-        if (!readFields(value, kKeys, f)) return false;
+        if (isObject && !readFields(value, kKeys, f)) return false;
+        bool refused = !isObject;
         for (int textOnly : {kIcon, kExtension, kUrl, kType})
-            if (f[textOnly].present() && !f[textOnly].isText()) return false;
+            refused = refused || (f[textOnly].present() && !f[textOnly].isText());
+        if (refused) {
+            ++skipped;
+            return true;
+        }
         auto channel = std::make_shared<ChannelModel>();
         if (f[kId].present()) packAsText(texts, channel->id, f[kId]);
         else channel->id = kNull;
@@ -359,5 +401,6 @@ std::optional<QList<ChannelModelPtr>> PanelCatalogueReader::channels(const QByte
         return true;
     });
     if (!ok) return std::nullopt;
+    reportSkipped("channel", skipped, list.size());
     return list;
 }

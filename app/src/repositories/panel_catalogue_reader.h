@@ -31,9 +31,9 @@ struct CatalogueMarks {
 // Turns the panel's catalogue replies (JSON arrays of objects) into records, reading the JSON
 // once with simdjson's on-demand API: no document tree of a big reply is ever built.
 //
-// Each function gives nothing when the text is not a JSON array of objects or when one
-// element breaks its record's rules: a catalogue is taken whole or not at all. A JSON null
-// counts as an absent field.
+// Each function gives nothing when the text is not one well-formed JSON array. An element
+// that breaks its record's rules (not an object, a number where a text belongs) is skipped,
+// and only that one. A JSON null counts as an absent field.
 //
 // One reader keeps its parser's buffers between replies, so the six catalogues of a load
 // share them instead of each allocating (and touching) its own; `release` gives them back.

@@ -247,8 +247,11 @@ QCoro::Task<> PlaylistRepository::select(QObject* context, QString id, bool isIn
     if (ContentBloc* content = BlocProvider::read<ContentBloc>(context)) content->invalidateLoads();
 
     storage_.saveCoreData(kRecentPlaylistKey, playlist.id);
-    co_await storage_.initDataStroage(playlist.id);
+    const bool opened = co_await storage_.initDataStroage(playlist.id);
     if (stale()) co_return;
+    // Without its box the playlist would run with no favourites, history or cached catalogues,
+    // and whatever it wrote would be lost: the selection stops here.
+    if (!opened) co_return;
     if (isInit) {
         if (PlayListBloc* holder = BlocProvider::read<PlayListBloc>(guard.data()))
             holder->selectPlayList(guard.data(), playlist.id, true);
@@ -277,7 +280,10 @@ QCoro::Task<PlaylistRepository::SyncAnswer> PlaylistRepository::authenticate(QSt
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) co_return answer;
     // Built for this base: the tokens carry the moment they were made.
     const HttpResponse response = co_await http_->post(url, body, getRequestHeader());
-    if (!response.ok) co_return answer;
+    if (!response.ok) {
+        answer.timedOut = response.timedOut;
+        co_return answer;
+    }
     const auto reply = JsonDocument::parse(response.body);
     if (!reply || !reply->root().is_object()) co_return answer;
     answer.answered = true;
@@ -307,15 +313,19 @@ QCoro::Task<> PlaylistRepository::load(QWidget* context) {
     if (encoded) {
         const QByteArray body = JsonText::objectOfTexts({{QStringLiteral("data"), *encoded}});
         const QString stored = storage_.getCoreData(kServerApiUrlKey);
-        // The stored base first. When it fails or has nothing for the device, the built-in
-        // ones follow: a stored host that has gone away must not keep the device offline.
+        // The stored base first. When it refuses, fails or has nothing for the device, the
+        // built-in ones follow: a stored host that has gone away must not keep the device
+        // offline. When it does not answer at all, the network is most likely down: waiting
+        // out three more time-outs would keep the device from its stored playlists for minutes.
         QStringList bases;
         if (!stored.isEmpty()) bases.append(stored);
         for (const QString& base : codec_.settings().apiBases)
             if (base != stored) bases.append(base);
-        for (const QString& base : bases) {
+        for (qsizetype i = 0; i < bases.size(); ++i) {
+            const QString base = bases.at(i);
             SyncAnswer answer = co_await authenticate(base, body);
             if (stale()) co_return;
+            if (answer.timedOut && i == 0 && !stored.isEmpty()) break;
             if (!answer.hasData) continue;
             globals().deviceApiUrl = base;
             if (base != stored) storage_.saveCoreData(kServerApiUrlKey, base);

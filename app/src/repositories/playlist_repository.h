@@ -130,6 +130,7 @@ private:
         bool answered = false;            // a reply object arrived
         std::optional<QString> data;      // its "data" when present, not null and text
         bool hasData = false;             // "data" present and not null
+        bool timedOut = false;            // nothing came back within the time-out
     };
 
     // POSTs {"data": <encoded json>} to deviceApiUrl + path, without token headers.

@@ -1,6 +1,7 @@
 #include "repositories/storage_repository.h"
 
 #include "platform/runtime/app_exit.h"
+#include "repositories/id_list.h"
 #include "platform/store/box.h"
 #include "platform/store/box_store.h"
 #include "shared/config/app_globals.h"
@@ -132,14 +133,14 @@ QByteArray StorageRepository::getStringDataUtf8(const QString& key) const {
 }
 
 void StorageRepository::saveListData(const QString& key, const QStringList& values) {
-    saveStringData(key, values.join(u','));
+    saveStringData(key, IdList::join(values));
 }
 
-QStringList StorageRepository::getListData(const QString& key) const { return getStringData(key).split(u','); }
+QStringList StorageRepository::getListData(const QString& key) const { return IdList::split(getStringData(key)); }
 
 QStringList StorageRepository::splitIds(const QString& key) const {
     const QString text = getStringData(key);
-    return text.isEmpty() ? QStringList{} : text.split(u',');
+    return text.isEmpty() ? QStringList{} : IdList::split(text);
 }
 
 QStringList StorageRepository::getLockedCategories(ContentsType kind) const {

@@ -42,6 +42,8 @@ public:
     // The same text as UTF-8, for big JSON values that are parsed as bytes anyway.
     void saveStringDataUtf8(const QString& key, const QByteArray& utf8Value);
     QByteArray getStringDataUtf8(const QString& key) const;
+    // Id lists (favourites, watched items, hidden categories, category orders, resume
+    // entries): written and read through IdList, so an element may hold "," or "%".
     void saveListData(const QString& key, const QStringList& values);
     QStringList getListData(const QString& key) const;
 

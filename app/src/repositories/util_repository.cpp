@@ -10,6 +10,7 @@
 #include "repositories/storage_repository.h"
 #include "shared/config/app_env.h"
 #include "shared/extensions/app_localizations_x.h"
+#include "shared/utils/text_case.h"
 #include "shared/widgets/alert_dialog_frame.h"
 #include "shared/widgets/loading_widget.h"
 #include "shared/widgets/pin_code_widget.h"
@@ -106,7 +107,7 @@ PageHandle UtilRepository::showYesNoAlertDialog(QWidget* context, std::function<
 }
 
 PageHandle UtilRepository::showLockAlert(QWidget* context, std::function<void()> action) {
-    return showAlertDialog(new PinCodeWidget(std::move(action)), context, loc().parent_control().toUpper(), 350, 400);
+    return showAlertDialog(new PinCodeWidget(std::move(action)), context, TextCase::upper(loc().parent_control()), 350, 400);
 }
 
 PageHandle UtilRepository::showProgressing(QWidget* context) {
@@ -254,5 +255,8 @@ bool UtilRepository::isSvgFile(const QString& path) {
 QString UtilRepository::getLockCode() const {
     const QString stored = storage_.getCoreData(QStringLiteral("lock-code"));
     if (!stored.isEmpty()) return stored;
-    return appEnv().value(QString::fromLatin1(kDefaultPinSetting), QString());
+    // An empty PIN would let anyone through the parental lock: without a configured default
+    // the shipped one holds.
+    const QString configured = appEnv().value(QString::fromLatin1(kDefaultPinSetting), QString());
+    return configured.isEmpty() ? QString::fromLatin1(kDefaultPin) : configured;
 }

@@ -36,6 +36,7 @@ public:
     static constexpr QRgb kButtonHoverBorderColor = 0xFF979292;
     // Name of the build setting (".env") that holds the PIN used while none is stored.
     static constexpr const char* kDefaultPinSetting = "QV_DEFAULT_PIN";
+    static constexpr const char* kDefaultPin = "8426";  // when the setting is absent or empty
 
     struct AlertDialogStyle {
         QColor bgColor = QColor::fromRgba(kDialogColor);

@@ -5,6 +5,8 @@
 #include "platform/ui/focus_request.h"
 #include "platform/ui/key_listener.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/page_guard.h"
+#include "platform/ui/retranslation.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/host/window_close_interception.h"
 #include "repositories/content_repository.h"
@@ -89,6 +91,8 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
 
     scheduleAfterFirstLayout(this);
     globals().isStoreBuild = appEnv().value(QStringLiteral("IS_BUILD_FOR_STORE"), QStringLiteral("0")) == u"1";
+
+    Retranslation::watch(this, [this] { rebuild(); });
 
     new KeyListener(this, [this](const QKeyEvent& event) {
         if (event.key() == Qt::Key_Escape) {
@@ -175,6 +179,8 @@ void HomeScreen::showContent(Kind kind, ContentsType contentType) {
 void HomeScreen::setContentView(QWidget* view, std::optional<Kind> kind) {
     if (view == contentView_) return;
     if (contentView_) {
+        // Deleted on the next turn: its pending replies stop here.
+        PageGuard::closeAll(contentView_);
         contentView_->hide();
         contentView_->deleteLater();
     }
@@ -305,11 +311,6 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void HomeScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) rebuild();
-    QWidget::changeEvent(event);
 }
 
 void HomeScreen::afterFirstLayout() {

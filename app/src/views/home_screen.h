@@ -69,7 +69,6 @@ public:
 protected:
     void afterFirstLayout() override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

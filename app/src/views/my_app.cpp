@@ -10,6 +10,7 @@
 #include "platform/runtime/bloc_provider.h"
 #include "platform/host/engine_view.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/retranslation.h"
 #include "platform/runtime/service_locator.h"
 #include "repositories/home_hand_over.h"
 #include "repositories/playlist_repository.h"
@@ -17,6 +18,7 @@
 #include "shared/widgets/category_item.h"
 #include "shared/widgets/search_view.h"
 #include "shared/extensions/app_localizations_x.h"
+#include "views/content_screen_registry.h"
 #include "views/home_screen.h"
 #include "views/playlist_expiry.h"
 #include "views/splash_screen.h"
@@ -151,6 +153,8 @@ void MyApp::applyLanguage() {
     setLayoutDirection(Qt::LeftToRight);
     if (first) return;
     // Every screen re-reads its texts; the pages stay where they are.
+    Retranslation::announce();
+    // Qt's own controls relabel on their event (only sent by Qt when a Qt translation changed).
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(this, &change);
 }
@@ -172,6 +176,7 @@ MyApp* MyApp::start() {
     bool delaySet = false;
     const int delay = qEnvironmentVariableIntValue("QV_HOME_DELAY_MS", &delaySet);
     if (delaySet && delay >= 0) getIt().get<PlaylistRepository>().setHomeDelay(std::chrono::milliseconds(delay));
+    ContentScreenRegistry::registerAll();
     // The first playlist selection of a run ends on the home screen.
     HomeHandOver::setOpener([](QObject* context) {
         Navigator* navigator = Navigator::of(qobject_cast<QWidget*>(context));

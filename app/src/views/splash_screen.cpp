@@ -2,6 +2,7 @@
 
 #include "platform/runtime/service_locator.h"
 #include "platform/host/window_close_interception.h"
+#include "platform/ui/retranslation.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -72,6 +73,7 @@ SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
     connect(infoPoll_, &QTimer::timeout, this, &SplashScreen::refreshDeviceInfo);
     refreshDeviceInfo();
     infoPoll_->start();
+    Retranslation::watch(this, [this] { refreshDeviceInfo(); });
 
     initInfo();
 
@@ -108,11 +110,6 @@ void SplashScreen::refreshDeviceInfo() {
     if (!known) return;
     macLine_->setText(loc().mac_address() + QStringLiteral(" : ") + mac);
     keyLine_->setText(loc().device_key() + QStringLiteral(" : ") + key);
-}
-
-void SplashScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) refreshDeviceInfo();
-    QWidget::changeEvent(event);
 }
 
 void SplashScreen::onExit() { ExitQuestion::ask(this); }

@@ -40,9 +40,6 @@ public:
     bool showsDeviceInfo() const;
     BackgroundWidget* frame() const { return frame_; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QCoro::Task<> initInfo();
     void refreshDeviceInfo();

@@ -2,6 +2,7 @@
 
 #include "box_test_frames.h"
 #include "support/message_capture.h"
+#include "support/stdout_capture.h"
 
 #include <QTemporaryDir>
 
@@ -80,14 +81,16 @@ TEST(BoxDamageFuzz, OpenKeepsTheLongestValidPrefix) {
         ASSERT_TRUE(writeAll(path, damaged));
         qvtest::MessageCapture quiet;
         QString error;
+        qvtest::StdoutCapture output;
         auto box = Box::open(folder, QStringLiteral("fuzz"), &error);
+        const QByteArray reported = output.take();
         ASSERT_TRUE(box) << error.toStdString();
         std::map<QString, QString> actual;
         for (const QString& key : box->keys()) actual[key] = box->value(key).value_or(QStringLiteral("<unreadable>"));
         ASSERT_EQ(actual, expected);
         ASSERT_EQ(box->fileSize(), expectedEnd);
         ASSERT_EQ(readAll(path), original.left(expectedEnd));
-        ASSERT_EQ(quiet.contains(QStringLiteral("Recovering corrupted box.")), expectedEnd < damaged.size());
+        ASSERT_EQ(reported, expectedEnd < damaged.size() ? QByteArray("Recovering corrupted box.\n") : QByteArray());
     }
 }
 

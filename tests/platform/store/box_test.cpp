@@ -2,6 +2,7 @@
 
 #include "box_test_frames.h"
 #include "support/message_capture.h"
+#include "support/stdout_capture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -106,9 +107,9 @@ TEST_F(BoxTest, LastFrameMissingItsFinalByteIsCutAtOpen) {
     ASSERT_TRUE(frames && frames->size() == 6);
     ASSERT_TRUE(writeAll(boxFile("box"), whole.left(whole.size() - 1)));
 
-    qvtest::MessageCapture messages;
+    qvtest::StdoutCapture output;
     auto box = openBox();
-    EXPECT_TRUE(messages.contains(QStringLiteral("Recovering corrupted box."))) << messages.joined().toStdString();
+    EXPECT_EQ(output.take(), "Recovering corrupted box.\n");
     // The damaged frame was the newer k1: the older one is back.
     const std::map<QString, QString> expected = {{"k0", "value 0"}, {"k1", "value 1"}, {"k2", "value 2"},
                                                  {"k3", "value 3"}, {"k4", "value 4"}};
@@ -119,9 +120,9 @@ TEST_F(BoxTest, LastFrameMissingItsFinalByteIsCutAtOpen) {
     // Later writes land right after the last good frame and survive the next open untouched.
     ASSERT_TRUE(box->put(QStringLiteral("k5"), QStringLiteral("after")));
     box.reset();
-    messages.messages.clear();
+    qvtest::StdoutCapture quiet;
     box = openBox();
-    EXPECT_FALSE(messages.contains(QStringLiteral("Recovering")));
+    EXPECT_EQ(quiet.take(), "");
     EXPECT_EQ(box->value(QStringLiteral("k5")), QStringLiteral("after"));
     EXPECT_TRUE(walk(readAll(boxFile("box"))).has_value());
 }
@@ -158,10 +159,10 @@ TEST_F(BoxTest, DamagedTailKeepsExactlyTheFramesBeforeIt) {
         ASSERT_TRUE(QDir().mkpath(folder()));
         ASSERT_TRUE(writeAll(boxFile(name), good + c.tail + later));
 
-        qvtest::MessageCapture messages;
+        qvtest::StdoutCapture output;
         auto box = openBox(name);
+        EXPECT_EQ(output.take(), "Recovering corrupted box.\n");
         ASSERT_TRUE(box);
-        EXPECT_TRUE(messages.contains(QStringLiteral("Recovering corrupted box.")));
         EXPECT_EQ(contents(*box), (std::map<QString, QString>{{"good", "kept"}}));
         EXPECT_EQ(box->fileSize(), good.size());
         EXPECT_EQ(QFileInfo(boxFile(name)).size(), good.size());
@@ -275,18 +276,18 @@ TEST_F(BoxTest, LeftoverCompactionFileIsDiscardedOrRestored) {
     ASSERT_TRUE(writeAll(boxFile("both"), original));
     ASSERT_TRUE(writeAll(boxFile("both") + "c", compacted + QByteArray("half a fra")));
     {
-        qvtest::MessageCapture messages;
+        qvtest::StdoutCapture output;
         auto box = openBox(QStringLiteral("both"));
+        EXPECT_EQ(output.take(), "");
         EXPECT_EQ(box->value(QStringLiteral("from")), QStringLiteral("box file"));
         EXPECT_FALSE(QFileInfo::exists(boxFile("both") + "c"));
-        EXPECT_FALSE(messages.contains(QStringLiteral("Restoring")));
     }
     // Only the compaction file: it had been completed, the box file was being replaced.
     ASSERT_TRUE(writeAll(boxFile("only") + "c", compacted));
     {
-        qvtest::MessageCapture messages;
+        qvtest::StdoutCapture output;
         auto box = openBox(QStringLiteral("only"));
-        EXPECT_TRUE(messages.contains(QStringLiteral("Restoring compacted file.")));
+        EXPECT_EQ(output.take(), "Restoring compacted file.\n");
         EXPECT_EQ(box->value(QStringLiteral("from")), QStringLiteral("compaction file"));
         EXPECT_FALSE(QFileInfo::exists(boxFile("only") + "c"));
         EXPECT_EQ(readAll(boxFile("only")), compacted);
@@ -415,9 +416,9 @@ TEST_F(BoxTest, FailedAppendCostsNothingButItself) {
     ASSERT_TRUE(box->put(QStringLiteral("after"), QStringLiteral("2")));
     box.reset();
 
-    qvtest::MessageCapture messages;
+    qvtest::StdoutCapture output;
     box = openBox();
-    EXPECT_FALSE(messages.contains(QStringLiteral("Recovering")));
+    EXPECT_EQ(output.take(), "");
     EXPECT_EQ(contents(*box), (std::map<QString, QString>{{"before", "1"}, {"replaced", "old"}, {"after", "2"}}));
 }
 

@@ -246,6 +246,49 @@ TEST(NavigatorTest, KeysReachTheScreenAndThenItsHost) {
     EXPECT_EQ(log.size(), 2);
 }
 
+// Screens act on a key going down: the repeats of a held key reach the focused control (a held
+// letter keeps typing) but no listener, unless the listener asks for them.
+TEST(NavigatorTest, AHeldKeyReachesTheListenersOnce) {
+    UiHarness ui;
+    auto* screen = page("list");
+    auto* layout = new QVBoxLayout(screen);
+    auto* field = new QLineEdit;
+    layout->addWidget(field);
+    QStringList log;
+    new KeyListener(screen, [&](const QKeyEvent& e) { log << QStringLiteral("screen:%1").arg(e.key()); });
+    auto* wantsRepeats = new KeyListener(screen, [&](const QKeyEvent& e) { log << QStringLiteral("all:%1").arg(e.key()); });
+    wantsRepeats->setIgnoresAutoRepeat(false);
+    ui.navigator()->push(screen);
+    field->setFocus();
+
+    UiHarness::holdKey(Qt::Key_Down, 3);
+    EXPECT_EQ(log.count(QStringLiteral("screen:%1").arg(Qt::Key_Down)), 1);
+    EXPECT_EQ(log.count(QStringLiteral("all:%1").arg(Qt::Key_Down)), 4);
+
+    UiHarness::holdKey(Qt::Key_X, 2);
+    EXPECT_EQ(field->text(), QStringLiteral("xxx"));
+    EXPECT_EQ(log.count(QStringLiteral("screen:%1").arg(Qt::Key_X)), 1);
+}
+
+// Held Escape: the dialog its first press opened stays open.
+TEST(NavigatorTest, AHeldEscapeDoesNotCloseTheDialogItsFirstPressOpened) {
+    UiHarness ui;
+    Navigator& nav = *ui.navigator();
+    auto* screen = page("home");
+    screen->setFocusPolicy(Qt::StrongFocus);
+    new KeyListener(screen, [&](const QKeyEvent& e) {
+        if (e.key() == Qt::Key_Escape) nav.showDialog(dialogBox("question"));
+    });
+    nav.push(screen);
+    screen->setFocus();
+    UiHarness::holdKey(Qt::Key_Escape, 5);
+    ASSERT_EQ(nav.depth(), 2);
+    EXPECT_EQ(nav.topPage()->objectName(), QStringLiteral("question"));
+    // A fresh press still dismisses it.
+    UiHarness::key(Qt::Key_Escape);
+    EXPECT_EQ(nav.depth(), 1);
+}
+
 TEST(NavigatorTest, DelayedFocusRequestsSkipTargetsThatAreGone) {
     UiHarness ui;
     auto* screen = ui.navigator()->push(page("list")).page();

@@ -198,7 +198,7 @@ QCoro::Task<> EpisodsBloc::onLoadEpisods(LoadEpisods event) {
     } else if (event.series) {
         lists = buildPanelLists(*event.series, event.details, storage_->getFavoriteContents(ContentsType::episod),
                                 storage_->getWatchedContents(ContentsType::episod),
-                                storage_->getStringData(QStringLiteral("continue-watch-episods")).split(u','),
+                                storage_->getListData(QStringLiteral("continue-watch-episods")),
                                 loc().season());
     }
 

@@ -1,17 +1,15 @@
 #include "platform/media/video_seek_bar.h"
 
+#include "platform/ui/slider_track.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 
-namespace {
-constexpr int kInset = 8;  // room for the knob at both ends
-const QColor kPlayed = QColor::fromRgba(0xFFDF095C);
-}  // namespace
-
 VideoSeekBar::VideoSeekBar(MediaPlayer* player, QWidget* parent) : QWidget(parent), player_(player) {
     setFixedHeight(20);
+    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     if (player) connect(player, &MediaPlayer::position, this, qOverload<>(&QWidget::update));
 }
@@ -25,24 +23,12 @@ double VideoSeekBar::shownShare() const {
 }
 
 double VideoSeekBar::shareAt(double x) const {
-    const double span = std::max(1, width() - 2 * kInset);
-    return std::clamp((x - kInset) / span, 0.0, 1.0);
+    return SliderTrack(QRectF(rect()), Qt::Horizontal).shareAt(QPointF(x, height() / 2.0));
 }
 
 void VideoSeekBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double y = height() / 2.0;
-    const double left = kInset;
-    const double right = std::max<double>(left, width() - kInset);
-    const double at = left + (right - left) * shownShare();
-    painter.setPen(QPen(QColor(255, 255, 255, 80), 3, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(left, y), QPointF(right, y));
-    painter.setPen(QPen(kPlayed, 3, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(left, y), QPointF(at, y));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kPlayed);
-    painter.drawEllipse(QPointF(at, y), dragging_ ? 7 : 5, dragging_ ? 7 : 5);
+    SliderTrack(QRectF(rect()), Qt::Horizontal).paint(painter, shownShare(), {underMouse(), dragging_, isEnabled()});
 }
 
 void VideoSeekBar::mousePressEvent(QMouseEvent* event) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -101,6 +102,14 @@ void syncFolder(const QString& filePath) {
 void setError(QString* error, const QString& text) {
     if (error) *error = text;
 }
+// The two recovery notices are part of the box format's contract: they go to standard
+// output, where whoever watches the program's output expects them, not to the log.
+void reportRecovery(const char* line) {
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 void Box::setRenameFunctionForTesting(RenameFunction rename) {
@@ -146,7 +155,7 @@ std::unique_ptr<Box> Box::open(const QString& folder, const QString& name, QStri
             return nullptr;
         }
     } else if (fileExists(compaction)) {
-        qWarning("Restoring compacted file.");
+        reportRecovery("Restoring compacted file.");
         if (const std::error_code ec = renameFunction()(fsPath(compaction), fsPath(box->boxPath_))) {
             setError(error, QStringLiteral("Could not restore the compacted file: ") + QString::fromStdString(ec.message()));
             return nullptr;
@@ -235,7 +244,7 @@ bool Box::load(QString* error) {
         return false;
     }
     if (result.damaged) {
-        qWarning("Recovering corrupted box.");
+        reportRecovery("Recovering corrupted box.");
         if (::ftruncate(fd_, result.validEnd) != 0) {
             setError(error, QStringLiteral("Could not cut the damaged end of the box file: ") + errnoText(errno));
             return false;

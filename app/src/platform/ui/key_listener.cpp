@@ -13,5 +13,7 @@ KeyListener::KeyListener(QWidget* screen, Handler handler) : QObject(screen), ha
 QWidget* KeyListener::screen() const { return static_cast<QWidget*>(parent()); }
 
 void KeyListener::deliver(const QKeyEvent& event) const {
-    if (enabled_ && handler_) handler_(event);
+    if (!enabled_ || !handler_) return;
+    if (ignoresAutoRepeat_ && event.isAutoRepeat()) return;
+    handler_(event);
 }

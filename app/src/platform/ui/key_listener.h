@@ -8,9 +8,13 @@
 class QKeyEvent;
 class QWidget;
 
-// A screen's key listener. Every key-down (auto-repeat included, as Qt delivers it) pressed
-// while the focus is inside `screen` reaches the handler after the focused control had it,
-// and then goes on to the listeners of the enclosing screens, innermost first. A listener
+// A screen's key listener. Every key-down pressed while the focus is inside `screen` reaches
+// the handler after the focused control had it, and then goes on to the listeners of the
+// enclosing screens, innermost first.
+//
+// Screens act on the key going down, not on a held key: the repeats a held key produces are
+// not delivered, so holding Enter opens one page and holding Down moves one row. (The focused
+// control itself still gets them: a held letter keeps typing in a search field.) A listener
 // never consumes a key: the home screen sees the Escape its content screen already handled.
 // Keys of a pushed page or dialog do not reach the screens beneath it, since the focus is in
 // that page.
@@ -32,6 +36,10 @@ public:
     void setTakesTab(bool takes) { takesTab_ = takes; }
     bool takesTab() const { return takesTab_; }
 
+    // For a listener that wants the repeats of a held key as well.
+    void setIgnoresAutoRepeat(bool ignores) { ignoresAutoRepeat_ = ignores; }
+    bool ignoresAutoRepeat() const { return ignoresAutoRepeat_; }
+
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
@@ -40,5 +48,6 @@ public:
 private:
     Handler handler_;
     bool takesTab_ = false;
+    bool ignoresAutoRepeat_ = true;
     bool enabled_ = true;
 };

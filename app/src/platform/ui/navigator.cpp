@@ -1,5 +1,6 @@
 #include "platform/ui/navigator.h"
 
+#include "platform/ui/page_guard.h"
 #include "platform/ui/page_route.h"
 #include "platform/ui/toast_overlay.h"
 
@@ -95,6 +96,8 @@ PageHandle Navigator::add(QWidget* content, bool dialog, const DialogOptions& op
 void Navigator::closeWithoutRefocus(PageRoute* route) {
     if (!route->open_) return;
     route->open_ = false;
+    // The page lives until the event loop turns: its pending replies must not reach it meanwhile.
+    PageGuard::closeAll(route);
     routes_.removeOne(route);
     updateVisibility();
     route->hide();

@@ -52,7 +52,8 @@ void PageRoute::mousePressEvent(QMouseEvent* event) {
 }
 
 void PageRoute::keyPressEvent(QKeyEvent* event) {
-    if (isDialog() && barrierDismissible_ && event->key() == Qt::Key_Escape) {
+    // The Escape that opened a dialog, held down, must not close it again.
+    if (isDialog() && barrierDismissible_ && event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
         closeRoute();
         return;
     }

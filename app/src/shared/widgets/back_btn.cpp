@@ -14,11 +14,10 @@ BackBtn::BackBtn(const QString& label, const QString& arrowIcon, std::function<v
 }
 
 void BackBtn::paintEvent(QPaintEvent*) {
-    const QPixmap arrow = AssetImage::pixmap(QStringLiteral("ic_arrow_back.svg"), QSize(kArrow, kArrow), Qt::white,
+    const QPixmap arrow = AssetImage::pixmap(QStringLiteral("ic_arrow_back.svg"), QSize(kSize, kSize), Qt::white,
                                              devicePixelRatioF());
     QPainter p(this);
-    const int offset = (kSize - kArrow) / 2;
-    p.drawPixmap(QRect(offset, offset, kArrow, kArrow), arrow);
+    p.drawPixmap(QRect(0, 0, kSize, kSize), arrow);
 }
 
 void BackBtn::mousePressEvent(QMouseEvent* event) {

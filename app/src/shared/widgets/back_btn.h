@@ -5,13 +5,12 @@
 
 #include <functional>
 
-// The back control: a white back arrow of 35 px in a 48-px square; a click runs onClick.
-// `label` and `arrowIcon` are kept for callers but not drawn.
+// The back control: a white back arrow of 35 px, the whole button (no padding around it); a
+// click runs onClick. `label` and `arrowIcon` are kept for callers but not drawn.
 class BackBtn : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kSize = 48;
-    static constexpr int kArrow = 35;
+    static constexpr int kSize = 35;
 
     BackBtn(const QString& label, const QString& arrowIcon, std::function<void()> onClick, QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "shared/widgets/check_item.h"
 
 #include "platform/ui/asset_picture.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/app_fonts.h"
 #include "shared/widgets/styled_label.h"
 
@@ -38,10 +39,20 @@ void CheckItem::setChecked(bool checked) {
     check_->setName(checked ? QStringLiteral("check_on.png") : QStringLiteral("check_off.png"));
 }
 
+void CheckItem::setSelected(bool selected) {
+    if (selected == selected_) return;
+    selected_ = selected;
+    update();
+}
+
 void CheckItem::paintEvent(QPaintEvent*) {
-    if (!hovered_ && !hasFocus()) return;
+    if (!hovered_ && !selected_) return;
     QPainter p(this);
     p.fillRect(row(), QColor(255, 255, 255, 26));
+    if (!selected_) return;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor::fromRgba(AppColors::accentBorder), 2));
+    p.drawRoundedRect(QRectF(row()).adjusted(1, 1, -1, -1), 4, 4);
 }
 
 void CheckItem::enterEvent(QEnterEvent*) {
@@ -51,16 +62,6 @@ void CheckItem::enterEvent(QEnterEvent*) {
 
 void CheckItem::leaveEvent(QEvent*) {
     hovered_ = false;
-    update();
-}
-
-void CheckItem::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void CheckItem::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
     update();
 }
 

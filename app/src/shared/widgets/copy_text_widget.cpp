@@ -12,11 +12,13 @@
 #include <QPainter>
 
 namespace {
-// The 15-px copy icon in a Material-sized touch target.
+// The 15-px copy icon, the whole button (no padding around it).
 class CopyButton : public QWidget {
 public:
+    static constexpr int kSize = 15;
+
     CopyButton(std::function<void()> onPress, QWidget* parent) : QWidget(parent), onPress_(std::move(onPress)) {
-        setFixedSize(48, 48);
+        setFixedSize(kSize, kSize);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_NoSystemBackground);
     }
@@ -24,9 +26,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const QPixmap icon = AssetImage::pixmap(QStringLiteral("ic_content_copy.svg"), QSize(15, 15),
+        const QPixmap icon = AssetImage::pixmap(QStringLiteral("ic_content_copy.svg"), QSize(kSize, kSize),
                                                 QColor(255, 255, 255, 179), devicePixelRatioF());
-        p.drawPixmap(QRect((width() - 15) / 2, (height() - 15) / 2, 15, 15), icon);
+        p.drawPixmap(QRect(0, 0, kSize, kSize), icon);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
@@ -52,7 +54,7 @@ CopyTextWidget::CopyTextWidget(const QString& text, const QString& toastText, in
     row->addStretch(1);
     row->addSpacing(gapWidth);
     row->addWidget(label_);
-    row->addWidget(button_);
+    row->addWidget(button_, 0, Qt::AlignVCenter);
     row->addStretch(1);
 }
 

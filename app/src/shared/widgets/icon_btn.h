@@ -16,6 +16,8 @@ class StyledLabel;
 // with a white border at 12 %. Pointer enter and leave report hovering; a press clicks.
 class IconBtn : public QWidget {
     Q_OBJECT
+    // Drawn as selected; FocusList sets it on the item it selects.
+    Q_PROPERTY(bool selected READ isSelected WRITE setSelected)
 public:
     struct Params {
         QString label;

@@ -3,8 +3,10 @@
 #include "platform/runtime/app_exit.h"
 #include "platform/ui/asset_picture.h"
 #include "platform/ui/page_handle.h"
+#include "platform/ui/retranslation.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"
+#include "shared/utils/text_case.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/styled_label.h"
 
@@ -40,13 +42,17 @@ NoConnectView::NoConnectView(std::function<void()> onRetry, QWidget* parent)
         params.onClick = std::move(onClick);
         return new NormalBtn(std::move(params), this);
     };
-    retry_ = button(loc().reload().toUpper(), [this] {
+    retry_ = button(TextCase::upper(loc().reload()), [this] {
         // Close first: the retry may open this dialog again.
         PageHandle::of(this).close();
         auto onRetry = onRetry_;
         if (onRetry) onRetry();
     });
-    exit_ = button(loc().exit().toUpper(), [] { AppExit::exit(0); });
+    exit_ = button(TextCase::upper(loc().exit()), [] { AppExit::exit(0); });
+    Retranslation::watch(this, [this] {
+        retry_->setLabel(TextCase::upper(loc().reload()));
+        exit_->setLabel(TextCase::upper(loc().exit()));
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(30);

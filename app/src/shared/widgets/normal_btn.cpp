@@ -61,6 +61,12 @@ NormalBtn::NormalBtn(Params params, QWidget* parent) : QWidget(parent), params_(
     if (!hasLabel) row->addStretch(1);
 }
 
+void NormalBtn::setLabel(const QString& label) {
+    if (!label_ || label.isEmpty()) return;
+    params_.label = label;
+    label_->setText(label);
+}
+
 QSize NormalBtn::sizeHint() const {
     const int height = qRound(params_.buttonHeight) + 10;
     if (params_.buttonWidth > 0) return QSize(qRound(params_.buttonWidth) + 10, height);

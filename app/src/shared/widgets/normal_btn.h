@@ -38,6 +38,9 @@ public:
 
     bool isHovered() const { return hovered_; }
     QString label() const { return params_.label; }
+    // Relabels a button made with a label (after a language change); one made without a label
+    // has no room for one and stays as it is.
+    void setLabel(const QString& label);
     MarqueeText* labelView() const { return label_; }
     void setOnClick(std::function<void()> onClick) { params_.onClick = std::move(onClick); }
 

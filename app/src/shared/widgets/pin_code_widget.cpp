@@ -2,9 +2,11 @@
 
 #include "platform/ui/focus_request.h"
 #include "platform/ui/page_handle.h"
+#include "platform/ui/retranslation.h"
 #include "platform/runtime/service_locator.h"
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
+#include "shared/utils/text_case.h"
 #include "shared/widgets/lock_input_widget.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/styled_label.h"
@@ -47,8 +49,12 @@ PinCodeWidget::PinCodeWidget(std::function<void()> onSuccess, QWidget* parent)
     column->addWidget(error_);
     column->addStretch(1);
 
-    ok_ = promptButton(loc().ok().toUpper(), [this] { checkPin(); }, this);
-    cancel_ = promptButton(loc().cancel().toUpper(), [this] { PageHandle::of(this).close(); }, this);
+    ok_ = promptButton(TextCase::upper(loc().ok()), [this] { checkPin(); }, this);
+    cancel_ = promptButton(TextCase::upper(loc().cancel()), [this] { PageHandle::of(this).close(); }, this);
+    Retranslation::watch(this, [this] {
+        ok_->setLabel(TextCase::upper(loc().ok()));
+        cancel_->setLabel(TextCase::upper(loc().cancel()));
+    });
     auto* row = new QHBoxLayout;
     row->setSpacing(10);  // kept even when the buttons have to shrink
     row->addStretch(1);

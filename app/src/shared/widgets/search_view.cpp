@@ -1,6 +1,7 @@
 #include "shared/widgets/search_view.h"
 
 #include "platform/ui/asset_image.h"
+#include "platform/ui/retranslation.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"
 
@@ -61,6 +62,7 @@ SearchView::SearchView(Params params, QWidget* parent) : QWidget(parent), params
     pal.setColor(QPalette::PlaceholderText, QColor::fromRgba(0x89FFFFFF));
     field_->setPalette(pal);
     field_->setPlaceholderText(params_.hint.isEmpty() ? loc().search() : params_.hint);
+    if (params_.hint.isEmpty()) Retranslation::watch(this, [this] { field_->setPlaceholderText(loc().search()); });
 
     QString start;
     if (params_.onSearch) {

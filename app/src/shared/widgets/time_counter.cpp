@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 
-TimeCounter::TimeCounter(QWidget* parent) : QWidget(parent) {
+TimeCounter::TimeCounter(QWidget* parent) : QWidget(parent), timerSubscription_(this) {
     setAttribute(Qt::WA_NoSystemBackground);
     label_ = new StyledLabel(QString(), AppFonts::textDarkTheme().bodyMedium.withSize(18), Qt::AlignCenter, this);
     auto* layout = new QHBoxLayout(this);

@@ -21,5 +21,5 @@ public:
 
 private:
     StyledLabel* label_;
-    QTimer timerSubscription_;
+    QTimer timerSubscription_;  // a child, so the tick can be found from outside
 };

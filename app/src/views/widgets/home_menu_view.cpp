@@ -1,6 +1,7 @@
 #include "views/widgets/home_menu_view.h"
 
 #include "platform/ui/asset_picture.h"
+#include "platform/ui/retranslation.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "views/widgets/home_menu_btn.h"
 
@@ -46,6 +47,9 @@ HomeMenuView::HomeMenuView(std::function<void(bool)> onExpandChanged, std::funct
         button->setObjectName(QStringLiteral("homeMenu.entry%1").arg(i));
         buttons_.append(button);
     }
+    Retranslation::watch(this, [this] {
+        for (int i = 0; i < buttons_.size(); ++i) buttons_[i]->setTitle(titleOf(i));
+    });
 
     widthAnimation_ = new QVariantAnimation(this);
     widthAnimation_->setDuration(kAnimationMs);
@@ -157,11 +161,4 @@ void HomeMenuView::enterEvent(QEnterEvent*) {
 
 void HomeMenuView::leaveEvent(QEvent*) {
     if (onExpandChanged_) onExpandChanged_(false);
-}
-
-void HomeMenuView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        for (int i = 0; i < buttons_.size(); ++i) buttons_[i]->setTitle(titleOf(i));
-    }
-    QWidget::changeEvent(event);
 }

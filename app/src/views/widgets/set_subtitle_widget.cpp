@@ -2,6 +2,7 @@
 
 #include "platform/ui/page_handle.h"
 #include "shared/extensions/app_localizations_x.h"
+#include "shared/utils/text_case.h"
 #include "shared/widgets/check_item.h"
 #include "shared/widgets/normal_btn.h"
 
@@ -45,7 +46,7 @@ SetSubtitleWidget::SetSubtitleWidget(QList<MediaTrack> tracks, int selectedIndex
     buttons->setSpacing(30);
     auto button = [](const QString& label, std::function<void()> onClick) {
         NormalBtn::Params params;
-        params.label = label.toUpper();
+        params.label = TextCase::upper(label);
         params.buttonWidth = 0;
         params.buttonHeight = 40;  // the box is 10 more: 50
         params.onClick = std::move(onClick);
@@ -67,7 +68,7 @@ QString SetSubtitleWidget::rowLabel(const MediaTrack& track) {
     else if (!track.title.isEmpty()) label = track.title;
     else if (!track.language.isEmpty()) label = track.language;
     else label = loc().unknown();
-    return label.toUpper();
+    return TextCase::upper(label);
 }
 
 void SetSubtitleWidget::mark(int index) {
