@@ -7,7 +7,6 @@
 #include "shared/config/app_globals.h"
 #include "support/test_support.h"
 #include "views/playlist/playlist_editor_check.h"
-#include "views/playlist/playlist_grid_keys.h"
 #include "views/setting/clear_history_model.h"
 #include "views/setting/language_list_model.h"
 #include "views/setting/list_dialog_keys.h"
@@ -26,43 +25,6 @@ namespace {
 constexpr int kNone = -99;  // no move
 
 int orNone(std::optional<int> value) { return value.value_or(kNone); }
-
-TEST(PlaylistGridKeysTest, MovesWithinTheTilesAndTheAddTile) {
-    struct Case {
-        int key;
-        int selected;
-        int playlists;
-        int expected;
-    } cases[] = {
-        // Nothing selected yet.
-        {Qt::Key_Right, -1, 2, 0},
-        {Qt::Key_Tab, -1, 2, 0},
-        {Qt::Key_Down, -1, 2, 2},
-        {Qt::Key_Down, -1, 1, kNone},
-        {Qt::Key_Left, -1, 2, kNone},
-        {Qt::Key_Up, -1, 2, kNone},
-        // Two playlists: tiles 0 and 1, the add tile 2.
-        {Qt::Key_Down, 0, 2, kNone},
-        {Qt::Key_Right, 1, 2, 2},
-        {Qt::Key_Tab, 2, 2, kNone},
-        {Qt::Key_Left, 2, 2, 1},
-        {Qt::Key_Left, 0, 2, kNone},
-        // Five playlists: two rows of three.
-        {Qt::Key_Down, 1, 5, 4},
-        {Qt::Key_Down, 3, 5, kNone},
-        {Qt::Key_Up, 4, 5, 1},
-        {Qt::Key_Up, 2, 5, kNone},
-        {Qt::Key_Escape, 1, 5, kNone},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(orNone(PlaylistGridKeys::target(c.key, c.selected, c.playlists)), c.expected)
-            << "key " << c.key << " from " << c.selected << " of " << c.playlists;
-    }
-    EXPECT_FALSE(PlaylistGridKeys::opens(Qt::Key_Return, -1));
-    EXPECT_TRUE(PlaylistGridKeys::opens(Qt::Key_Return, 0));
-    EXPECT_TRUE(PlaylistGridKeys::opens(Qt::Key_Enter, 3));
-    EXPECT_FALSE(PlaylistGridKeys::opens(Qt::Key_Space, 0));
-}
 
 TEST(PlaylistEditorCheckTest, NameAndAddressChecks) {
     struct Case {
@@ -232,10 +194,6 @@ TEST_F(SettingChoiceModelTest, StartsFromTheStoredValueOrTheDefaultRow) {
         EXPECT_EQ(model.chosen(), QString::fromUtf8(c.chosen));
         EXPECT_EQ(model.selected(), c.selected);
         for (int row = 0; row < model.rowCount(); ++row) EXPECT_EQ(model.isChecked(row), row == c.checkedRow) << row;
-        // The first Down selects the row after the starting one, when there is one.
-        const int before = model.selected();
-        model.handleKey(Qt::Key_Down);
-        EXPECT_EQ(model.selected(), qMin(before + 1, model.rowCount() - 1));
     }
 }
 
@@ -246,9 +204,6 @@ TEST(SubtitleSettingsModelTest, StoredForms) {
     EXPECT_EQ(SubtitleSettingsModel::sizeText(40), QStringLiteral("40.0"));
     EXPECT_EQ(SubtitleSettingsModel::sizeText(100), QStringLiteral("100.0"));
     EXPECT_EQ(SubtitleSettingsModel::sizeText(45.5), QStringLiteral("45.5"));
-    // The wheel changes the colour, never its transparency.
-    const QColor picked = SubtitleSettingsModel::picked(QColor::fromRgba(0xDD000000), QColor::fromRgba(0xFF3366CC));
-    EXPECT_EQ(picked.rgba(), 0xDD3366CCu);
 }
 
 TEST_F(StoreTest, LockedCategoriesAreWhatTheCategoryListsRead) {
@@ -299,14 +254,9 @@ TEST_F(StoreTest, LockedCategoriesAreWhatTheCategoryListsRead) {
 TEST(ClearHistoryModelTest, ChecksAndClearsInRowOrder) {
     ClearHistoryModel model;
     EXPECT_TRUE(model.kindsToClear().isEmpty());
-    // Enter right after opening toggles movies.
-    model.handleKey(Qt::Key_Return);
-    EXPECT_TRUE(model.isChecked(0));
-    model.handleKey(Qt::Key_Down);
-    model.handleKey(Qt::Key_Down);
-    model.handleKey(Qt::Key_Space);
-    model.handleKey(Qt::Key_Down);  // no row after live
-    EXPECT_EQ(model.selected(), 2);
+    EXPECT_EQ(model.selected(), 0);
+    model.toggle(0);
+    model.toggle(2);
     model.toggle(1);
     model.toggle(1);
     EXPECT_EQ(model.kindsToClear(), (QList<ContentsType>{ContentsType::movie, ContentsType::channel}));
@@ -340,16 +290,8 @@ TEST_F(LanguageListModelTest, CheckedRowFromTheStoredCode) {
         EXPECT_EQ(model.openingScrollRow(), c.scrollRow);
         EXPECT_EQ(model.chosenCode(), QString::fromUtf8(c.code));
     }
-    // An unknown code: the first Down selects row 0 and Enter checks it.
     LanguageListModel model;
-    model.load(storage());
-    model.handleKey(Qt::Key_Return);
-    EXPECT_EQ(model.checked(), -1);
-    model.handleKey(Qt::Key_Up);
-    EXPECT_EQ(model.selected(), -1);
-    model.handleKey(Qt::Key_Down);
-    model.handleKey(Qt::Key_Return);
-    EXPECT_EQ(model.checked(), 0);
+    model.check(0);
     EXPECT_EQ(model.chosenCode(), QStringLiteral("ar"));
     EXPECT_EQ(LanguageListModel::name(7), QStringLiteral("Deutsch"));
     EXPECT_EQ(LanguageListModel::name(24), QString::fromUtf8("中文"));

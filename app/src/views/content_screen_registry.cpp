@@ -35,10 +35,16 @@ static HomeContentScreens::Factory catalogueScreen() { return {}; }
 static HomeContentScreens::Factory catchUpScreen() { return {}; }
 
 // Playlist screen (menu entry Playlist).
-static HomeContentScreens::Factory playlistsScreen() { return {}; }
+#include "views/playlist/playlist_screen.h"
+static HomeContentScreens::Factory playlistsScreen() {
+    return [](const HomeContentScreens::Args&) { return new PlaylistScreen; };
+}
 
 // Settings screen (menu entry Settings).
-static HomeContentScreens::Factory settingsScreen() { return {}; }
+#include "views/setting/setting_screen.h"
+static HomeContentScreens::Factory settingsScreen() {
+    return [](const HomeContentScreens::Args&) { return new SettingScreen; };
+}
 
 void ContentScreenRegistry::registerAll() {
     using Kind = HomeContentScreens::Kind;

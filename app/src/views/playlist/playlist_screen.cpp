@@ -5,21 +5,21 @@
 #include "platform/runtime/bloc_provider.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/focus_request.h"
-#include "platform/ui/key_listener.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/retranslation.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_env.h"
 #include "shared/config/app_globals.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/widgets/copy_text_widget.h"
+#include "shared/widgets/focus_list.h"
 #include "shared/widgets/header_view.h"
 #include "shared/widgets/loading_widget.h"
 #include "shared/widgets/marquee_text.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/styled_label.h"
 #include "views/my_app.h"
-#include "views/playlist/playlist_grid_keys.h"
 #include "views/playlist/splash_restart.h"
 #include "views/playlist/widgets/edit_playlist_widget.h"
 #include "views/playlist/widgets/playlist_action_view.h"
@@ -160,7 +160,7 @@ PlaylistScreen::PlaylistScreen(QWidget* parent) : QWidget(parent) {
     noticeBody->setLineHeight(1.5);
     noticeBody->setContentsMargins(0, 0, 100, 10);
     leftColumn->addWidget(noticeBody);
-    retranslations_.append([noticeTitle, noticeBody] {
+    Retranslation::watch(this, [noticeTitle, noticeBody] {
         noticeTitle->setText(loc().notification_title());
         noticeBody->setText(loc().notification_body());
     });
@@ -192,7 +192,7 @@ PlaylistScreen::PlaylistScreen(QWidget* parent) : QWidget(parent) {
         new IdentityBox(keyLabel, new CopyTextWidget(globals().deviceKey, QStringLiteral("Copied Device Key"), 35, valueStyle)));
     rightColumn_->addLayout(boxes);
     rightColumn_->addStretch(1);
-    retranslations_.append([open, hint, macLabel, keyLabel] {
+    Retranslation::watch(this, [open, hint, macLabel, keyLabel] {
         if (auto* label = open->labelView()) label->setText(loc().open_website());
         hint->setText(loc().to_add_manage());
         macLabel->setText(loc().mac_address());
@@ -212,8 +212,15 @@ PlaylistScreen::PlaylistScreen(QWidget* parent) : QWidget(parent) {
         loading_->hide();
     });
 
-    auto* listener = new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event.key()); });
-    listener->setTakesTab(true);
+    // Arrows and Tab move over the grid of three columns (the add tile last), Enter opens.
+    FocusList::Params keys;
+    keys.columns = kColumns;
+    keys.onSelected = [this](int index) { selectedIndex_ = index; };
+    keys.onActivated = [this](int index) {
+        selectedIndex_ = index;
+        onClick();
+    };
+    focus_ = new FocusList(this, std::move(keys));
     FocusRequest::after(this, 0);
     rebuildGrid();
 }
@@ -258,7 +265,6 @@ void PlaylistScreen::followState() {
     const bool listChanged = playlists != playlists_;
     playlists_ = playlists;
     selectedPlaylistId_ = selectedId;
-    if (selectedIndex_ > playlists_.size()) selectedIndex_ = static_cast<int>(playlists_.size());
     if (listChanged) {
         rebuildGrid();
         return;
@@ -283,33 +289,21 @@ void PlaylistScreen::rebuildGrid() {
             params.isCurrent = playlists_[i].id == selectedPlaylistId_;
         }
         params.isSelected = i == selectedIndex_;
-        params.onEnter = [this, i] { selectItem(i); };
         params.onClick = [this, i] {
             selectItem(i);
             onClick();
         };
         auto* tile = new PlaylistItem(std::move(params), gridHolder_);
         tile->setObjectName(QStringLiteral("playlist.tile.%1").arg(i));
-        grid_->addWidget(tile, i / PlaylistGridKeys::kColumns, i % PlaylistGridKeys::kColumns);
+        grid_->addWidget(tile, i / kColumns, i % kColumns);
         tiles_.append(tile);
     }
+    focus_->setItems(QList<QWidget*>(tiles_.begin(), tiles_.end()));
+    selectedIndex_ = focus_->selectedIndex();
     if (hadFocus && selectedIndex_ >= 0) FocusRequest::after(tiles_[selectedIndex_], 0);
 }
 
-void PlaylistScreen::selectItem(int index) {
-    if (index < 0 || index >= tiles_.size()) return;
-    selectedIndex_ = index;
-    for (qsizetype i = 0; i < tiles_.size(); ++i) tiles_[i]->setSelected(i == index);
-    FocusRequest::after(tiles_[index], kFocusDelayMs);
-}
-
-void PlaylistScreen::handleKeyboard(int key) {
-    if (const auto next = PlaylistGridKeys::target(key, selectedIndex_, static_cast<int>(playlists_.size()))) {
-        selectItem(*next);
-    } else if (PlaylistGridKeys::opens(key, selectedIndex_)) {
-        onClick();
-    }
-}
+void PlaylistScreen::selectItem(int index) { focus_->select(index); }
 
 void PlaylistScreen::onClick() {
     const int s = selectedIndex_;
@@ -408,13 +402,4 @@ void PlaylistScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeOverlay();
     rightColumn_->setContentsMargins(50, UtilRepository::isFullScreen(this) ? 200 : 150, 50, 20);
-}
-
-void PlaylistScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
-}
-
-void PlaylistScreen::retranslate() {
-    for (const auto& apply : retranslations_) apply();
 }

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class FocusList;
 class LoadingWidget;
 class PlayListBloc;
 class PlaylistItem;
@@ -31,7 +32,7 @@ class PlaylistScreen : public QWidget {
 public:
     // How long the loading mark stays after Connect, whatever happened meanwhile.
     static constexpr int kConnectingMs = 10000;
-    static constexpr int kFocusDelayMs = 50;
+    static constexpr int kColumns = 3;
     static constexpr int kRestartDelayMs = 50;
     // Build setting of the maker's web site address.
     static constexpr const char* kWebsiteSetting = "QV_WEBSITE_URL";
@@ -53,8 +54,8 @@ public:
     QWidget* websiteLink() const { return websiteLink_; }
     LoadingWidget* loadingMark() const { return loading_; }
 
+    FocusList* focusList() const { return focus_; }
     void selectItem(int index);
-    void handleKeyboard(int key);
     // The selected tile's action: the action dialog of a playlist, the editor for the add tile.
     void onClick();
     void changePlaylist(const QString& id, bool isCurrent);
@@ -67,14 +68,12 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void bindState();
     void followState();
     void rebuildGrid();
     void placeOverlay();
-    void retranslate();
 
     QPointer<PlayListBloc> bloc_;
     QList<PlayListModel> playlists_;
@@ -90,5 +89,5 @@ private:
     QWidget* websiteLink_;
     LoadingWidget* loading_;
     QTimer* connectTimer_;
-    QList<std::function<void()>> retranslations_;
+    FocusList* focus_;
 };

@@ -28,12 +28,6 @@ void ClearHistoryModel::select(int row) {
     if (row >= 0 && row < kRowCount) selected_ = row;
 }
 
-ListDialogKeys::Result ClearHistoryModel::handleKey(int key) {
-    const ListDialogKeys::Result result = ListDialogKeys::handle(key, selected_, kRowCount);
-    if (result.action == ListDialogKeys::Action::select) select(result.row);
-    else if (result.action == ListDialogKeys::Action::activate) toggle(result.row);
-    return result;
-}
 
 QList<ContentsType> ClearHistoryModel::kindsToClear() const {
     QList<ContentsType> kinds;

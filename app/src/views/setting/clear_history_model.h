@@ -1,8 +1,6 @@
 #pragma once
 
 #include "models/enums.h"
-#include "views/setting/list_dialog_keys.h"
-
 #include <QList>
 #include <QString>
 
@@ -21,7 +19,6 @@ public:
 
     void toggle(int row);
     void select(int row);
-    ListDialogKeys::Result handleKey(int key);
     // The kinds to clear, in the order movies, series, live.
     QList<ContentsType> kindsToClear() const;
 

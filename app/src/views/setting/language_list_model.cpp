@@ -69,11 +69,5 @@ void LanguageListModel::select(int row) {
     if (row >= 0 && row < kRowCount) selected_ = row;
 }
 
-ListDialogKeys::Result LanguageListModel::handleKey(int key) {
-    const ListDialogKeys::Result result = ListDialogKeys::handle(key, selected_, kRowCount);
-    if (result.action == ListDialogKeys::Action::select) select(result.row);
-    else if (result.action == ListDialogKeys::Action::activate) check(result.row);
-    return result;
-}
 
 QString LanguageListModel::chosenCode() const { return code(checked_); }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "views/setting/list_dialog_keys.h"
-
 #include <QString>
 
 class StorageRepository;
@@ -30,7 +28,6 @@ public:
 
     void check(int row);
     void select(int row);
-    ListDialogKeys::Result handleKey(int key);
     // The code OK applies; empty while no row is checked.
     QString chosenCode() const;
 

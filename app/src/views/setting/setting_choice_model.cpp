@@ -67,12 +67,6 @@ void SettingChoiceModel::select(int row) {
     if (row >= 0 && row < rowCount()) selected_ = row;
 }
 
-ListDialogKeys::Result SettingChoiceModel::handleKey(int key) {
-    const ListDialogKeys::Result result = ListDialogKeys::handle(key, selected_, rowCount());
-    if (result.action == ListDialogKeys::Action::select) select(result.row);
-    else if (result.action == ListDialogKeys::Action::activate) choose(result.row);
-    return result;
-}
 
 int SettingChoiceModel::rowOf(const QString& value) const {
     for (int i = 0; i < rowCount(); ++i)

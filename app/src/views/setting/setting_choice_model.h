@@ -1,7 +1,5 @@
 #pragma once
 
-#include "views/setting/list_dialog_keys.h"
-
 #include <QList>
 #include <QString>
 
@@ -44,8 +42,6 @@ public:
 
     void choose(int row);
     void select(int row);
-    // Down, Up, Enter and Space as the list dialogs take them; applies the result.
-    ListDialogKeys::Result handleKey(int key);
 
 private:
     int rowOf(const QString& value) const;

@@ -4,11 +4,12 @@
 #include "platform/runtime/bloc_provider.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/focus_request.h"
-#include "platform/ui/key_listener.h"
+#include "platform/ui/retranslation.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_globals.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/widgets/app_version_widget.h"
+#include "shared/widgets/focus_list.h"
 #include "shared/widgets/header_view.h"
 #include "shared/widgets/icon_btn.h"
 #include "shared/widgets/styled_label.h"
@@ -20,11 +21,10 @@
 #include "views/setting/widgets/setting_live_stream_widget.h"
 #include "views/setting/widgets/setting_live_widget.h"
 #include "views/setting/widgets/setting_lock_widget.h"
+#include "views/setting/widgets/setting_subtitle_widget.h"
 #include "views/setting/widgets/setting_time_widget.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -97,7 +97,6 @@ SettingScreen::SettingScreen(QWidget* parent) : QWidget(parent) {
         params.labelStyle = AppFonts::textDarkTheme().titleLarge.withSize(17);
         // The update picture keeps its own colours, so that its mark shows.
         params.imageTint = i == entryUpdateNow ? QColor() : QColor(Qt::white);
-        params.onHover = [this, i](bool hovering) { changeFocus(hovering ? i : -1); };
         params.onClick = [this, i] { onClick(i); };
         auto* button = new IconBtn(std::move(params));
         button->setObjectName(QStringLiteral("setting.entry.%1").arg(i));
@@ -114,17 +113,32 @@ SettingScreen::SettingScreen(QWidget* parent) : QWidget(parent) {
     version_ = new AppVersionWidget(loc().version());
     column->addWidget(version_);
 
-    auto* listener = new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event); });
-    listener->setTakesTab(true);
+    FocusList::Params keys;
+    keys.move = [this](int from, int key) { return move(from, key); };
+    keys.leaveClears = true;
+    keys.focusDelayMs = kFocusDelayMs;
+    keys.onActivated = [this](int index) { onClick(index); };
+    focus_ = new FocusList(this, std::move(keys));
+    focus_->setItems(QList<QWidget*>(entries_.begin(), entries_.end()));
+
+    Retranslation::watch(this, [this] { retranslate(); });
     FocusRequest::after(this, 0);
     scheduleAfterFirstLayout(this);
     redraw();
 }
 
-void SettingScreen::afterFirstLayout() {
-    selected_ = 0;
-    redraw();
-    if (entries_[0]->isVisible()) entries_[0]->setFocus(Qt::OtherFocusReason);
+void SettingScreen::afterFirstLayout() { focus_->select(0); }
+
+int SettingScreen::selectedEntry() const { return focus_->selectedIndex(); }
+
+int SettingScreen::move(int from, int key) const {
+    // No entry holds the focus (the pointer left one, or the focus went elsewhere): the key
+    // brings the selection back to the first entry.
+    const int focused = focus_->focusedIndex();
+    if (focused < 0) return 0;
+    if (key == Qt::Key_Tab) return SettingEntryKeys::tabTarget(focused).value_or(-1);
+    // At the end of an order the selected entry takes the focus again.
+    return SettingEntryKeys::arrowTarget(key, from).value_or(from);
 }
 
 void SettingScreen::redraw() {
@@ -133,7 +147,6 @@ void SettingScreen::redraw() {
     columns_->setSpacing(large ? 20 : 10);
     for (int i = 0; i < entries_.size(); ++i) {
         entries_[i]->setImageWidth(large ? 30 : 25);
-        entries_[i]->setSelected(i == selected_);
     }
     entries_[entryUpdateNow]->setImage(pictureOf(entryUpdateNow, globals().hasUpdate), QColor());
 }
@@ -155,62 +168,7 @@ void SettingScreen::resizeEvent(QResizeEvent* event) {
     redraw();
 }
 
-void SettingScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
-}
-
-int SettingScreen::focusedEntry() const {
-    const QWidget* focus = QApplication::focusWidget();
-    if (!focus) return -1;
-    for (int i = 0; i < entries_.size(); ++i)
-        if (entries_[i] == focus || entries_[i]->isAncestorOf(focus)) return i;
-    return -1;
-}
-
-void SettingScreen::changeFocus(int index) {
-    if (index < 0 && selected_ >= 0 && selected_ < entries_.size()) entries_[selected_]->clearFocus();
-    selected_ = index;
-    redraw();
-    if (index >= 0 && index < entries_.size()) FocusRequest::after(entries_[index], kFocusDelayMs);
-}
-
-bool SettingScreen::checkHasFocus() {
-    if (focusedEntry() >= 0) return true;
-    selected_ = 0;
-    redraw();
-    FocusRequest::after(entries_[0], kFocusDelayMs);
-    return false;
-}
-
-void SettingScreen::handleKeyboard(const QKeyEvent& event) {
-    if (event.isAutoRepeat()) return;
-    const int key = event.key();
-    switch (key) {
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
-        std::optional<int> next;
-        if (checkHasFocus()) next = SettingEntryKeys::arrowTarget(key, selected_);
-        // No move (or no entry had the focus): the selected entry takes the focus again.
-        changeFocus(next.value_or(selected_));
-        break;
-    }
-    case Qt::Key_Tab:
-        if (checkHasFocus()) {
-            if (const auto next = SettingEntryKeys::tabTarget(focusedEntry())) changeFocus(*next);
-        }
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        const int focused = focusedEntry();
-        if (focused >= 0) onClick(focused);
-        break;
-    }
-    default: break;
-    }
-}
+void SettingScreen::changeFocus(int index) { focus_->select(index); }
 
 void SettingScreen::onClick(int index) {
     switch (index) {
@@ -275,7 +233,7 @@ void SettingScreen::setLiveStream() {
 }
 
 void SettingScreen::setSubtitle() {
-    // The subtitle page comes with the shared switch and colour picker.
+    openPage(new SettingSubtitleWidget, loc().subtitle_settings(), 600, 500, false);
 }
 
 void SettingScreen::setTimeFormat() { openPage(new SettingTimeWidget, loc().time_format(), 330, 450, false); }

@@ -9,19 +9,20 @@
 #include <QWidget>
 
 class AppVersionWidget;
+class FocusList;
 class HeaderView;
 class IconBtn;
 class QHBoxLayout;
-class QKeyEvent;
 class QWidget;
 
 // The settings screen of the home screen's content area: twelve entries in two columns and
 // the version line. Each entry opens one settings page in a dialog, or starts the update. The
 // screen keeps no setting itself: every page reads and stores its own values.
 //
-// The pointer selects the entry under it; Down and Up walk the entries in number order, Left
-// and Right the two columns side by side, Tab goes to the next entry and Enter opens the
-// focused one. Repeated keys are ignored; Escape is left to the home screen.
+// The pointer selects the entry under it and leaving it selects none; Down and Up walk the
+// entries in number order, Left and Right the two columns side by side, Tab goes to the next
+// entry and Enter opens the focused one. A key while no entry has the focus selects and
+// focuses the first. Repeated keys are ignored; Escape is left to the home screen.
 class SettingScreen : public QWidget, private AfterLayoutMixin {
     Q_OBJECT
 public:
@@ -39,7 +40,8 @@ public:
     static QString labelOf(int entry);
     static QString pictureOf(int entry, bool hasUpdate);
 
-    int selectedEntry() const { return selected_; }
+    int selectedEntry() const;
+    FocusList* focusList() const { return focus_; }
     IconBtn* entry(int index) const { return entries_.value(index); }
     HeaderView* header() const { return header_; }
     AppVersionWidget* versionLine() const { return version_; }
@@ -49,10 +51,8 @@ public:
 
     // Runs the entry's action; nothing for an index outside the entries.
     void onClick(int index);
+    // Selects an entry (-1: none, the entry gives up the focus) and focuses it 50 ms later.
     void changeFocus(int index);
-    // Whether an entry holds the focus; when none does, entry 0 is selected and focused.
-    bool checkHasFocus();
-    void handleKeyboard(const QKeyEvent& event);
 
     void updateNow();
     void setTimeFormat();
@@ -68,16 +68,16 @@ public:
 protected:
     void afterFirstLayout() override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    int focusedEntry() const;
+    // The entry a key moves to from `from`; -1 for no move.
+    int move(int from, int key) const;
     void redraw();
     void retranslate();
     PageHandle openPage(QWidget* content, const QString& title, int height, int width, bool headline);
 
     QList<IconBtn*> entries_;
-    int selected_ = -1;
+    FocusList* focus_ = nullptr;
     HeaderView* header_;
     QWidget* block_;
     QHBoxLayout* columns_;

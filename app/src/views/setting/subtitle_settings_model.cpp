@@ -28,9 +28,3 @@ QString SubtitleSettingsModel::sizeText(double value) {
     if (std::isfinite(value) && value == std::floor(value)) return QString::number(value, 'f', 1);
     return QString::number(value, 'g', 15);
 }
-
-QColor SubtitleSettingsModel::picked(const QColor& current, const QColor& wheel) {
-    QColor result = wheel;
-    result.setAlpha(current.alpha());
-    return result;
-}

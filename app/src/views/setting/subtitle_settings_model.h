@@ -25,9 +25,6 @@ public:
     static QString colorText(const QColor& color);
     // A size as stored: a real number with at least one decimal.
     static QString sizeText(double size);
-    // What a pick on the wheel makes of `current`: the picked hue, saturation and value, with
-    // the alpha of `current` (the wheel has no alpha of its own).
-    static QColor picked(const QColor& current, const QColor& wheel);
 
     bool enabled = true;
     double size = 40;

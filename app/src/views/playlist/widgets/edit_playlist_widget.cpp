@@ -5,6 +5,7 @@
 #include "repositories/playlist_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
+#include "shared/utils/text_case.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/normal_input_widget.h"
 #include "shared/widgets/styled_label.h"
@@ -19,7 +20,7 @@
 namespace {
 NormalBtn* formButton(const QString& label, std::function<void()> onClick) {
     NormalBtn::Params params;
-    params.label = label.toUpper();
+    params.label = TextCase::upper(label);
     params.buttonWidth = 180;
     params.buttonHeight = 40;
     params.cornerRadius = 4;

@@ -1,11 +1,11 @@
 #include "views/playlist/widgets/playlist_item.h"
 
 #include "platform/ui/asset_image.h"
+#include "platform/ui/retranslation.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"
 #include "shared/widgets/styled_label.h"
 
-#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,7 +18,7 @@ constexpr int kBadge = 30;
 PlaylistItem::PlaylistItem(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params)) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::PointingHandCursor);
     title_ = new StyledLabel(title(), AppFonts::textDarkTheme().bodyMedium, Qt::AlignHCenter | Qt::AlignTop, this);
     title_->setWordWrap(true);
@@ -27,6 +27,8 @@ PlaylistItem::PlaylistItem(Params params, QWidget* parent) : QWidget(parent), pa
     title_->setGeometry(0, kTileSize + kTitleGap, kTileSize + 40, twoLines);
     setFixedSize(kTileSize + 40, kTileSize + kTitleGap + twoLines);
     restyle();
+    // The add tile's title follows the language.
+    Retranslation::watch(this, [this] { restyle(); });
 }
 
 QString PlaylistItem::title() const {
@@ -83,10 +85,6 @@ void PlaylistItem::paintEvent(QPaintEvent*) {
     }
 }
 
-void PlaylistItem::enterEvent(QEnterEvent*) {
-    if (params_.onEnter) params_.onEnter();
-}
-
 void PlaylistItem::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     event->accept();
@@ -94,9 +92,4 @@ void PlaylistItem::mousePressEvent(QMouseEvent* event) {
         auto onClick = params_.onClick;
         onClick();
     }
-}
-
-void PlaylistItem::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) restyle();
-    QWidget::changeEvent(event);
 }

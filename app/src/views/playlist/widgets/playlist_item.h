@@ -12,13 +12,13 @@ class StyledLabel;
 
 // One tile of the playlist grid: a round 120-px tile (a music note for a playlist, a plus sign
 // for the add tile) with the title below it. The selected tile has an accent border and an
-// accent title; the current playlist's tile carries a check badge. The pointer entering the
-// tile and a click are reported to the screen.
+// accent title; the current playlist's tile carries a check badge. A click is reported to the
+// screen.
 //
-// The tile takes the keyboard focus when the screen selects it, so that it is where the keys
-// arrive; the screen's key listener handles them.
 class PlaylistItem : public QWidget {
     Q_OBJECT
+    // Drawn as selected; the screen's FocusList sets it on the tile it selects.
+    Q_PROPERTY(bool selected READ isSelected WRITE setSelected)
 public:
     static constexpr int kTileSize = 120;
     static constexpr QRgb kAccent = 0xE2DF095B;
@@ -28,7 +28,6 @@ public:
         bool isCurrent = false;
         bool isSelected = false;
         bool isAdd = false;
-        std::function<void()> onEnter;
         std::function<void()> onClick;
     };
 
@@ -46,9 +45,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void restyle();

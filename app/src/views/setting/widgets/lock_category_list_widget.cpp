@@ -6,6 +6,7 @@
 #include "platform/ui/page_handle.h"
 #include "repositories/storage_repository.h"
 #include "shared/extensions/app_localizations_x.h"
+#include "shared/utils/text_case.h"
 #include "shared/widgets/normal_btn.h"
 #include "views/setting/widgets/check_row_delegate.h"
 #include "views/setting/widgets/lock_category_rows.h"
@@ -49,7 +50,7 @@ LockCategoryListWidget::LockCategoryListWidget(ContentsType kind, const ContentS
     column->addSpacing(20);
     auto button = [](const QString& label, std::function<void()> onClick) {
         NormalBtn::Params params;
-        params.label = label.toUpper();
+        params.label = TextCase::upper(label);
         params.buttonWidth = 0;
         params.buttonHeight = 40;
         params.onClick = std::move(onClick);

@@ -20,8 +20,9 @@ protected:
     int rowCount() const override { return model_.rowCount(); }
     QString rowLabel(int row) const override { return model_.rows().value(row).label; }
     bool rowChecked(int row) const override { return model_.isChecked(row); }
-    ListDialogKeys::Result applyKey(int key) override { return model_.handleKey(key); }
+    int startRow() const override { return model_.selected(); }
     void applySelect(int row) override { model_.select(row); }
+    void activateRow(int row) override { model_.choose(row); }
     void tapRow(int row) override { model_.choose(row); }
     void accept() override { save(); }
 

@@ -11,7 +11,8 @@ SettingClearHistoryWidget::SettingClearHistoryWidget(QWidget* parent) : SettingL
 
 void SettingClearHistoryWidget::tapRow(int row) {
     model_.toggle(row);
-    focusRow(row);
+    // The tapped row becomes the keyboard's row too.
+    selectItem(row);
 }
 
 void SettingClearHistoryWidget::save() {

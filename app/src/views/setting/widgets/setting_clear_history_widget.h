@@ -18,8 +18,9 @@ protected:
     int rowCount() const override { return ClearHistoryModel::kRowCount; }
     QString rowLabel(int row) const override { return ClearHistoryModel::label(row); }
     bool rowChecked(int row) const override { return model_.isChecked(row); }
-    ListDialogKeys::Result applyKey(int key) override { return model_.handleKey(key); }
+    int startRow() const override { return model_.selected(); }
     void applySelect(int row) override { model_.select(row); }
+    void activateRow(int row) override { model_.toggle(row); }
     void tapRow(int row) override;
     void accept() override { save(); }
 

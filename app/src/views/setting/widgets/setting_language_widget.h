@@ -26,8 +26,9 @@ protected:
     int rowCount() const override { return LanguageListModel::kRowCount; }
     QString rowLabel(int row) const override { return LanguageListModel::name(row); }
     bool rowChecked(int row) const override { return row == model_.checked(); }
-    ListDialogKeys::Result applyKey(int key) override { return model_.handleKey(key); }
+    int startRow() const override { return model_.selected(); }
     void applySelect(int row) override { model_.select(row); }
+    void activateRow(int row) override { model_.check(row); }
     void tapRow(int row) override { model_.check(row); }
     void accept() override { selectLanguage(); }
     void afterFirstLayout() override;

@@ -1,17 +1,16 @@
 #include "views/setting/widgets/setting_list_page.h"
 
 #include "platform/ui/focus_request.h"
-#include "platform/ui/key_listener.h"
 #include "platform/ui/page_handle.h"
+#include "platform/ui/retranslation.h"
 #include "shared/extensions/app_localizations_x.h"
+#include "shared/utils/text_case.h"
 #include "shared/widgets/check_item.h"
+#include "shared/widgets/focus_list.h"
 #include "shared/widgets/normal_btn.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 SettingListPage::SettingListPage(QWidget* parent) : QWidget(parent) {
@@ -20,9 +19,6 @@ SettingListPage::SettingListPage(QWidget* parent) : QWidget(parent) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    auto* listener = new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event); });
-    // Tab means nothing here; it must not wander off the rows either.
-    listener->setTakesTab(true);
     FocusRequest::after(this, 0);
 }
 
@@ -38,7 +34,6 @@ void SettingListPage::buildRows(int buttonGap) {
             refreshRows();
         });
         row->setObjectName(QStringLiteral("setting.row.%1").arg(i));
-        row->setFocusPolicy(Qt::ClickFocus);
         rows_.append(row);
         rowsLayout->addWidget(row);
     }
@@ -55,50 +50,47 @@ void SettingListPage::buildRows(int buttonGap) {
     column_->addWidget(list_, 1);
     column_->addSpacing(buttonGap);
 
-    auto button = [](const QString& label, std::function<void()> onClick) {
+    auto button = [](std::function<void()> onClick) {
         NormalBtn::Params params;
-        params.label = label.toUpper();
         params.buttonWidth = 0;
         params.buttonHeight = 40;
         params.onClick = std::move(onClick);
         return new NormalBtn(std::move(params));
     };
-    ok_ = button(loc().ok(), [this] { accept(); });
-    cancel_ = button(loc().cancel(), [this] { closePage(); });
+    ok_ = button([this] { accept(); });
+    cancel_ = button([this] { closePage(); });
+    auto relabel = [this] {
+        ok_->setLabel(TextCase::upper(loc().ok()));
+        cancel_->setLabel(TextCase::upper(loc().cancel()));
+    };
+    relabel();
+    Retranslation::watch(this, relabel);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(30);
     buttons->addWidget(ok_, 1);
     buttons->addWidget(cancel_, 1);
     column_->addLayout(buttons);
+
+    FocusList::Params keys;
+    keys.tabMoves = false;
+    keys.spaceActivates = true;
+    // The pointer lights a row up but leaves the keyboard's selection where it is.
+    keys.hoverSelects = false;
+    keys.onSelected = [this](int row) { applySelect(row); };
+    keys.onActivated = [this](int row) {
+        activateRow(row);
+        refreshRows();
+    };
+    focus_ = new FocusList(this, std::move(keys));
+    focus_->setItems(QList<QWidget*>(rows_.begin(), rows_.end()));
+    focus_->setCurrent(startRow());
 }
 
 void SettingListPage::refreshRows() {
     for (int i = 0; i < rows_.size(); ++i) rows_[i]->setChecked(rowChecked(i));
 }
 
-void SettingListPage::handleKeyboard(const QKeyEvent& event) {
-    const ListDialogKeys::Result result = applyKey(event.key());
-    switch (result.action) {
-    case ListDialogKeys::Action::select: focusRow(result.row); break;
-    case ListDialogKeys::Action::activate: refreshRows(); break;
-    case ListDialogKeys::Action::none: break;
-    }
-}
-
-void SettingListPage::selectItem(int row) {
-    applySelect(row);
-    focusRow(row);
-}
-
-void SettingListPage::focusRow(int row) {
-    if (row < 0 || row >= rows_.size()) return;
-    QPointer<CheckItem> target = rows_[row];
-    QTimer::singleShot(kFocusDelayMs, target.data(), [this, target] {
-        if (!target || !target->isVisible()) return;
-        target->setFocus(Qt::OtherFocusReason);
-        list_->ensureWidgetVisible(target, 0, 0);
-    });
-}
+void SettingListPage::selectItem(int row) { focus_->select(row); }
 
 void SettingListPage::closePage() { PageHandle::of(this).close(); }

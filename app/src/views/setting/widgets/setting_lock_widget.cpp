@@ -7,6 +7,7 @@
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
+#include "shared/utils/text_case.h"
 #include "shared/widgets/lock_input_widget.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/styled_label.h"
@@ -31,7 +32,7 @@ SettingLockWidget::SettingLockWidget(QWidget* parent) : QWidget(parent) {
 
     auto button = [](const QString& label, std::function<void()> onClick) {
         NormalBtn::Params params;
-        params.label = label.toUpper();
+        params.label = TextCase::upper(label);
         params.buttonWidth = 0;
         params.buttonHeight = 40;
         params.onClick = std::move(onClick);
