@@ -16,7 +16,6 @@
 #include "shared/widgets/focus_list.h"
 #include "shared/widgets/header_view.h"
 #include "shared/widgets/loading_widget.h"
-#include "shared/widgets/marquee_text.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/styled_label.h"
 #include "views/my_app.h"
@@ -193,7 +192,7 @@ PlaylistScreen::PlaylistScreen(QWidget* parent) : QWidget(parent) {
     rightColumn_->addLayout(boxes);
     rightColumn_->addStretch(1);
     Retranslation::watch(this, [open, hint, macLabel, keyLabel] {
-        if (auto* label = open->labelView()) label->setText(loc().open_website());
+        open->setLabel(loc().open_website());
         hint->setText(loc().to_add_manage());
         macLabel->setText(loc().mac_address());
         keyLabel->setText(loc().device_key());

@@ -2,7 +2,6 @@
 
 #include "platform/ui/focus_request.h"
 #include "platform/ui/page_handle.h"
-#include "platform/ui/retranslation.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/utils/text_case.h"
 #include "shared/widgets/check_item.h"
@@ -50,21 +49,16 @@ void SettingListPage::buildRows(int buttonGap) {
     column_->addWidget(list_, 1);
     column_->addSpacing(buttonGap);
 
-    auto button = [](std::function<void()> onClick) {
+    auto button = [](const QString& label, std::function<void()> onClick) {
         NormalBtn::Params params;
+        params.label = TextCase::upper(label);
         params.buttonWidth = 0;
         params.buttonHeight = 40;
         params.onClick = std::move(onClick);
         return new NormalBtn(std::move(params));
     };
-    ok_ = button([this] { accept(); });
-    cancel_ = button([this] { closePage(); });
-    auto relabel = [this] {
-        ok_->setLabel(TextCase::upper(loc().ok()));
-        cancel_->setLabel(TextCase::upper(loc().cancel()));
-    };
-    relabel();
-    Retranslation::watch(this, relabel);
+    ok_ = button(loc().ok(), [this] { accept(); });
+    cancel_ = button(loc().cancel(), [this] { closePage(); });
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(30);
