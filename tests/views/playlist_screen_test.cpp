@@ -148,6 +148,25 @@ TEST_F(PlaylistScreenTest, ArrowsTabAndEnterMoveAndOpenTheTiles) {
     EXPECT_FALSE(h->home()->isExitAsked());
 }
 
+// A click selects the tile (its focus follows 50 ms later) and opens a dialog at once: the
+// dialog keeps the keys, so Escape closes it instead of reaching the home screen.
+TEST_F(PlaylistScreenTest, ADialogOpenedByAClickKeepsTheKeys) {
+    openDefaults("1");
+    clickTile(1);
+    ASSERT_NE(dialogContent<PlaylistActionView>(), nullptr);
+    qvtest::spin(150);
+    EXPECT_FALSE(screen->tiles()[1]->hasFocus());
+    ViewsHarness::key(Qt::Key_Escape);
+    EXPECT_EQ(top(), h->home());
+    EXPECT_FALSE(h->home()->isExitAsked());
+    clickTile(3);
+    ASSERT_NE(editor(), nullptr);
+    qvtest::spin(150);
+    ViewsHarness::key(Qt::Key_Escape);
+    EXPECT_EQ(top(), h->home());
+    EXPECT_FALSE(h->home()->isExitAsked());
+}
+
 TEST_F(PlaylistScreenTest, TheEditorChecksBeforeSendingAndSendsOneRequestPerPress) {
     // Not the demo: a save closes the form instead of restarting.
     openDefaults("1");

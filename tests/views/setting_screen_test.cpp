@@ -180,6 +180,23 @@ TEST_F(SettingScreenTest, EntriesAnswerArrowsTabAndEnter) {
     EXPECT_FALSE(h->home()->isExitAsked());
 }
 
+// The pointer selects an entry (its focus follows 50 ms later) and its click opens the page
+// at once: the page keeps the keys.
+TEST_F(SettingScreenTest, APageOpenedByAClickKeepsTheKeys) {
+    storage().saveCoreData(QStringLiteral("sort-channel-type"), QString());
+    open();
+    ViewsHarness::click(screen->entry(E::entrySorting));
+    auto* sorting = page<SettingListPage>();
+    ASSERT_NE(sorting, nullptr);
+    qvtest::spin(150);
+    EXPECT_FALSE(screen->entry(E::entrySorting)->hasFocus());
+    press({Qt::Key_Down, Qt::Key_Return});
+    EXPECT_TRUE(sorting->rows()[1]->isChecked());
+    press({Qt::Key_Escape});
+    EXPECT_EQ(top(), h->home());
+    EXPECT_FALSE(h->home()->isExitAsked());
+}
+
 TEST_F(SettingScreenTest, EveryEntryOpensItsPage) {
     open();
     struct Case {

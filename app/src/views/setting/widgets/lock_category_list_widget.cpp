@@ -79,6 +79,7 @@ void LockCategoryListWidget::selectItem(int row) {
     const int before = model_.selected();
     model_.select(row);
     rows_->rowChanged(before);
+    rows_->setSelectionShown(true);
     rows_->rowChanged(model_.selected());
     // The row comes into view when it takes the focus.
     QTimer::singleShot(kFocusDelayMs, list_, [this, target = model_.selected()] {

@@ -12,9 +12,15 @@ QVariant LockCategoryRows::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole: return model_.categories()[index.row()]->title;
     case CheckedRole: return model_.isChecked(index.row());
-    case SelectedRole: return model_.selected() == index.row();
+    case SelectedRole: return selectionShown_ && model_.selected() == index.row();
     default: return {};
     }
+}
+
+void LockCategoryRows::setSelectionShown(bool shown) {
+    if (selectionShown_ == shown) return;
+    selectionShown_ = shown;
+    rowChanged(model_.selected());
 }
 
 void LockCategoryRows::rowChanged(int row) {

@@ -18,7 +18,11 @@ public:
 
     // The row's check mark or selection changed.
     void rowChanged(int row);
+    // The selected row is drawn once the keys have moved it; before, the chooser itself holds
+    // the focus and no row looks focused.
+    void setSelectionShown(bool shown);
 
 private:
     const LockedCategoryModel& model_;
+    bool selectionShown_ = false;
 };
