@@ -38,7 +38,7 @@
 #include "views/widgets/home_menu_view.h"
 
 #include <QApplication>
-#include <QListView>
+#include "shared/widgets/record_list_view.h"
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -195,6 +195,25 @@ TEST_F(SettingScreenTest, APageOpenedByAClickKeepsTheKeys) {
     press({Qt::Key_Escape});
     EXPECT_EQ(top(), h->home());
     EXPECT_FALSE(h->home()->isExitAsked());
+}
+
+TEST_F(SettingScreenTest, TheLargeLayoutAboveWidth1400AndHeight1000) {
+    struct Case {
+        QSize window;
+        int blockHeight;
+        double pictureWidth;
+    } cases[] = {{{1300, 800}, 480, 25}, {{1400, 1040}, 480, 25}, {{1600, 1040}, 600, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        h.reset();
+        h = std::make_unique<MakerViewsHarness>(*services, c.window);
+        open();
+        EXPECT_EQ(screen->entryBlock()->height(), c.blockHeight);
+        EXPECT_EQ(screen->entry(E::entrySorting)->imageWidth(), c.pictureWidth);
+        // Seven entries share the left column, the right one has room for eight.
+        EXPECT_NEAR(screen->entry(E::entrySorting)->height(), c.blockHeight / 7, 2);
+        EXPECT_NEAR(screen->entry(E::entryLiveStreamFormat)->height(), c.blockHeight / 8, 2);
+    }
 }
 
 TEST_F(SettingScreenTest, EveryEntryOpensItsPage) {
@@ -452,13 +471,9 @@ TEST_F(SettingScreenTest, PinChangeWithTheRightAndAWrongCurrentPin) {
     EXPECT_EQ(storage().getCoreData(QStringLiteral("lock-code")), QStringLiteral("2468"));
 
     // An adult category now asks for the new PIN: the old one is refused.
-    auto category = std::make_shared<CategoryModel>(QStringLiteral("77"), QStringLiteral("Adult Channels"));
+    const CategoryModel category(QStringLiteral("77"), QStringLiteral("Adult Channels"));
     int opened = 0;
-    CategoryItem::Params params;
-    params.category = category;
-    params.onSelect = [&opened] { ++opened; };
-    auto* row = new CategoryItem(params, h->home());
-    row->select();
+    CategoryItem::select(h->home(), category, [&opened] { ++opened; });
     auto* prompt = page<PinCodeWidget>();
     ASSERT_NE(prompt, nullptr);
     prompt->input()->field()->setText(QStringLiteral("8426"));
@@ -469,7 +484,6 @@ TEST_F(SettingScreenTest, PinChangeWithTheRightAndAWrongCurrentPin) {
     prompt->checkPin();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(top(), h->home());
-    delete row;
 }
 
 // The overlay dismissed while the PIN request runs: only the form's own dialog closes when

@@ -1,20 +1,20 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "shared/widgets/record_delegate.h"
 
-// Paints a list row the way a check row looks (the label, bold, up to two lines; the check
-// picture at the right; the light fill under the pointer and on the selected row), for lists
-// too long for one widget per row. The model gives the label as the display role and the
-// check and selection as two boolean roles.
-class CheckRowDelegate : public QStyledItemDelegate {
+#include <functional>
+
+// A row of a long check list (the hidden-category chooser) painted like a CheckItem: the
+// label, bold and up to two lines; the check picture at the right; the light fill under the
+// pointer and on the keyboard's row. Whether a row is checked is its owner's, asked at paint
+// time.
+class CheckRowDelegate : public RecordDelegate {
     Q_OBJECT
 public:
-    CheckRowDelegate(int checkedRole, int selectedRole, QObject* parent = nullptr);
+    CheckRowDelegate(std::function<bool(int row)> isChecked, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paintItem(QPainter& painter, const RecordItem& item) const override;
 
 private:
-    int checkedRole_;
-    int selectedRole_;
+    std::function<bool(int)> isChecked_;
 };

@@ -7,15 +7,13 @@
 #include "repositories/storage_repository.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/utils/text_case.h"
+#include "shared/widgets/check_item.h"
 #include "shared/widgets/normal_btn.h"
+#include "shared/widgets/record_list_view.h"
 #include "views/setting/widgets/check_row_delegate.h"
-#include "views/setting/widgets/lock_category_rows.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QListView>
-#include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 LockCategoryListWidget::LockCategoryListWidget(ContentsType kind, const ContentState& state, QWidget* parent)
@@ -24,24 +22,15 @@ LockCategoryListWidget::LockCategoryListWidget(ContentsType kind, const ContentS
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
 
-    rows_ = new LockCategoryRows(model_, this);
-    list_ = new QListView;
+    rows_ = new RecordList<CategoryModel>({[](const CategoryModel& c) { return c.title; }, {}}, this);
+    rows_->setRecords(model_.categories());
+    list_ = new RecordListView;
     list_->setObjectName(QStringLiteral("lockCategoryList.rows"));
+    list_->setRowExtent(CheckItem::kRowHeight + 6);
+    list_->setDelegate(new CheckRowDelegate([this](int row) { return model_.isChecked(row); }, list_));
     list_->setModel(rows_);
-    list_->setItemDelegate(new CheckRowDelegate(LockCategoryRows::CheckedRole, LockCategoryRows::SelectedRole, list_));
-    list_->setUniformItemSizes(true);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setMouseTracking(true);
-    // The keys belong to the chooser, not to the view's own navigation.
-    list_->setFocusPolicy(Qt::NoFocus);
-    list_->viewport()->setAutoFillBackground(false);
-    list_->setAutoFillBackground(false);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { onClick(index.row()); });
+    list_->setSelectedRow(model_.selected());
+    connect(list_, &RecordView::rowClicked, this, [this](int row) { onClick(row); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -72,20 +61,14 @@ LockCategoryListWidget::LockCategoryListWidget(ContentsType kind, const ContentS
 
 void LockCategoryListWidget::onClick(int row) {
     model_.toggle(row);
-    rows_->rowChanged(row);
+    rows_->refreshRows(row, row);
 }
 
 void LockCategoryListWidget::selectItem(int row) {
-    const int before = model_.selected();
     model_.select(row);
-    rows_->rowChanged(before);
-    rows_->setSelectionShown(true);
-    rows_->rowChanged(model_.selected());
-    // The row comes into view when it takes the focus.
-    QTimer::singleShot(kFocusDelayMs, list_, [this, target = model_.selected()] {
-        if (target != model_.selected()) return;
-        list_->scrollTo(rows_->index(target), QAbstractItemView::EnsureVisible);
-    });
+    list_->setSelectedRow(model_.selected());
+    list_->ensureRowVisible(model_.selected());
+    list_->focusRowLater(model_.selected());
 }
 
 void LockCategoryListWidget::handleKeyboard(const QKeyEvent& event) {
