@@ -9,9 +9,9 @@
 //
 // Screenshots of every page, in English and in Arabic, land in <build>/tests/settings-shots/.
 #include "platform/store/box.h"
+#include "support/player_process.h"
 #include "support/standin_process.h"
 #include "support/test_support.h"
-#include "support/x11_session.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,9 +22,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <X11/keysym.h>
-
 #include <gtest/gtest.h>
+
+// Last: Xlib's macros (None, KeyPress, ...) would clash with Qt's names.
+#include "support/x11_input.h"
 
 namespace {
 
@@ -96,11 +97,11 @@ protected:
     // Settings entry `entry`, whatever was selected: Up from anywhere (or from no selection,
     // which the first key makes entry 0) ends on entry 0.
     void goToEntry(int entry) {
-        keys(QList<XKeySym>(12, XK_Up), 80);
-        keys(QList<XKeySym>(entry, XK_Down), 80);
+        keys(QList<KeySym>(12, XK_Up), 80);
+        keys(QList<KeySym>(entry, XK_Down), 80);
     }
-    void keys(const QList<XKeySym>& syms, int gapMs = 120) {
-        for (XKeySym sym : syms) {
+    void keys(const QList<KeySym>& syms, int gapMs = 120) {
+        for (KeySym sym : syms) {
             x.key(sym);
             qvtest::spin(gapMs);
         }
@@ -146,12 +147,12 @@ protected:
         }
     }
 
-    qvtest::X11Session x;
+    qvtest::X11 x;
     QTemporaryDir scratch;
     std::unique_ptr<qvtest::StandinProcess> standin;
     QProcess player;
     QByteArray out;
-    XWindowId window = 0;
+    Window window = 0;
     QPoint origin;
 };
 
@@ -252,7 +253,7 @@ TEST_F(PlaylistSettingsDisplayTest, PlaylistsAndSettingsThroughTheRealProgram) {
     // --- Arabic ------------------------------------------------------------------------------
     goToEntry(7);
     keys({XK_Return}, 900);  // the list opens scrolled to German
-    keys(QList<XKeySym>(7, XK_Up));
+    keys(QList<KeySym>(7, XK_Up));
     keys({XK_Return});
     shot("page-language-choosing-ar");
     click(kLanguageOk, 800);

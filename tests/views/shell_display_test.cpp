@@ -5,19 +5,21 @@
 // Screenshots land in <build>/tests/shell-shots/ for a look by eye.
 #include "support/standin_process.h"
 #include "support/test_support.h"
-#include "support/x11_session.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <X11/keysym.h>
-
 #include <gtest/gtest.h>
+
+// Last: Xlib's macros (None, KeyPress, ...) would clash with Qt's names.
+#include "support/x11_input.h"
 
 #include <cstdlib>
 
@@ -29,7 +31,14 @@ QString shotsFolder() {
     return QDir(folder).absolutePath();
 }
 
-QImage screenshot(const QString& name) { return qvtest::screenshot(shotsFolder(), name); }
+// The whole screen as a PNG; returns the picture for a few checks.
+QImage screenshot(const QString& name) {
+    const QString path = shotsFolder() + u'/' + name + QStringLiteral(".png");
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    import.waitForFinished(15000);
+    return QImage(path);
+}
 
 // Share of pixels in `area` that are not (nearly) black.
 double litShare(const QImage& shot, const QRect& area) {
@@ -75,11 +84,12 @@ double meanGray(const QImage& shot, const QRect& area) {
 }
 
 TEST(ShellDisplayTest, FromAnEmptyStoreToTheHomeScreenAndOutThroughTheExitQuestion) {
-    qvtest::X11Session x;
+    qvtest::X11 x;
     ASSERT_TRUE(x.ok()) << "needs a display with XTEST (xvfb-run)";
     QTemporaryDir scratch;
     const QString dataDir = qEnvironmentVariable("QV_DATA_DIR");
-    ASSERT_TRUE(QFileInfo::exists(qvtest::playerProgram())) << qvtest::playerProgram().toStdString();
+    const QString program = QFileInfo(dataDir + QStringLiteral("/../QuorviaPlayer")).absoluteFilePath();
+    ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
 
     // The stand-in services on a free port, with the demo device, playlists and catalogues.
     qvtest::StandinProcess standin(qvtest::StandinProcess::Options{
@@ -88,10 +98,34 @@ TEST(ShellDisplayTest, FromAnEmptyStoreToTheHomeScreenAndOutThroughTheExitQuesti
     ASSERT_FALSE(base.isEmpty());
 
     // The program's data folder again, with an environment file whose maker's API is the stand-in.
-    const QString data = qvtest::playerDataFolder(scratch.path(), base);
-    ASSERT_FALSE(data.isEmpty());
+    const QString data = scratch.filePath(QStringLiteral("data"));
+    QDir().mkpath(data);
+    for (const QFileInfo& entry : QDir(dataDir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.fileName() == QLatin1String(".env")) continue;
+        QFile::link(entry.absoluteFilePath(), data + u'/' + entry.fileName());
+    }
+    QByteArray env = qvtest::readFile(dataDir + QStringLiteral("/.env"));
+    QByteArrayList lines;
+    for (const QByteArray& line : env.split('\n'))
+        if (!line.startsWith("API_URL=") && !line.startsWith("QV_API_BASES=")) lines.append(line);
+    lines.append("API_URL=" + base.toUtf8() + "/api/");
+    lines.append("QV_API_BASES=" + base.toUtf8() + "/one/," + base.toUtf8() + "/two/," + base.toUtf8() + "/three/");
+    QFile envFile(data + QStringLiteral("/.env"));
+    ASSERT_TRUE(envFile.open(QIODevice::WriteOnly));
+    envFile.write(lines.join('\n') + '\n');
+    envFile.close();
+
     QProcess player;
-    ASSERT_TRUE(qvtest::startPlayer(player, data, scratch.path()));
+    QProcessEnvironment penv = QProcessEnvironment::systemEnvironment();
+    penv.insert(QStringLiteral("QV_DATA_DIR"), data);
+    penv.insert(QStringLiteral("XDG_DATA_HOME"), scratch.filePath(QStringLiteral("xdg-data")));
+    penv.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.filePath(QStringLiteral("xdg-cache")));
+    penv.insert(QStringLiteral("QV_REPORT_HOME"), QStringLiteral("1"));
+    penv.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    player.setProcessEnvironment(penv);
+    player.setProcessChannelMode(QProcess::SeparateChannels);
+    player.start(program, {});
+    ASSERT_TRUE(player.waitForStarted(10000));
     QByteArray out;
     const auto said = [&](const char* line) {
         out += player.readAllStandardOutput();
@@ -100,7 +134,7 @@ TEST(ShellDisplayTest, FromAnEmptyStoreToTheHomeScreenAndOutThroughTheExitQuesti
 
     // The splash screen: from an empty store the device key and MAC address arrive with the
     // synchronisation's answer, while the hand-over to the home screen waits its 2 s.
-    XWindowId window = 0;
+    Window window = 0;
     ASSERT_TRUE(qvtest::waitUntil([&] { return (window = x.find("Quorvia Player")) != 0; }, 15000));
     const QRect frame = x.geometry(window);
     qvtest::spin(900);
