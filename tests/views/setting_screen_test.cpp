@@ -4,6 +4,7 @@
 #include "blocs/content/content_bloc.h"
 #include "blocs/localization/localization_bloc.h"
 #include "maker_views_harness.h"
+#include "platform/media/fake_media_player.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/toast_overlay.h"
@@ -27,7 +28,11 @@
 #include "shared/widgets/pin_code_widget.h"
 #include "shared/widgets/styled_label.h"
 #include "support/test_support.h"
+#include "views/channels/channels_screen.h"
+#include "views/channels/widgets/channel_player.h"
+#include "views/home_content_screens.h"
 #include "views/home_screen.h"
+#include "views/widgets/player_control_bar.h"
 #include "views/setting/setting_screen.h"
 #include "views/setting/widgets/lock_category_list_widget.h"
 #include "views/setting/widgets/setting_language_widget.h"
@@ -399,6 +404,7 @@ TEST_F(SettingScreenTest, HiddenCategoriesOfTheSelectedPlaylistAreWhatTheListsRe
         {E::entryHideMovie, ContentsType::movie, &content.state().movieCategories},
         {E::entryHideSeries, ContentsType::series, &content.state().seriesCategories},
     };
+    QString hiddenLive, shownLive;
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         QStringList shown;
@@ -422,7 +428,25 @@ TEST_F(SettingScreenTest, HiddenCategoriesOfTheSelectedPlaylistAreWhatTheListsRe
         EXPECT_TRUE(chooser->model().isChecked(1));
         EXPECT_FALSE(chooser->model().isChecked(0));
         closeWith(chooser, false);
+        if (c.kind == ContentsType::channel) hiddenLive = shown[1], shownLive = shown[0];
     }
+
+    // The live TV screen opened afterwards leaves the hidden category out of its list.
+    ChannelPlayer::setPlayerFactory([](const MediaPlayerConfiguration&) { return new FakeMediaPlayer; });
+    HomeContentScreens::setFactory(HomeContentScreens::Kind::channels, [](const HomeContentScreens::Args& args) {
+        return new ChannelsScreen(args.callbacks.onFullScreenToggle);
+    });
+    h->choose(HomeMenuView::liveTv);
+    auto* live = qobject_cast<ChannelsScreen*>(h->home()->contentView());
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !live->categories().isEmpty(); }, 5000));
+    QStringList liveIds;
+    for (const CategoryModelPtr& category : live->categories()) liveIds.append(category->id);
+    EXPECT_FALSE(liveIds.contains(hiddenLive)) << liveIds.join(u',').toStdString();
+    EXPECT_TRUE(liveIds.contains(shownLive)) << liveIds.join(u',').toStdString();
+    h->choose(HomeMenuView::settings);
+    HomeContentScreens::setFactory(HomeContentScreens::Kind::channels, {});
+    ChannelPlayer::setPlayerFactory({});
 }
 
 TEST_F(SettingScreenTest, PinChangeWithTheRightAndAWrongCurrentPin) {
