@@ -52,10 +52,16 @@ static void registerDetailPages() { ContentDetailPages::clear(); }
 static HomeContentScreens::Factory catchUpScreen() { return {}; }
 
 // Playlist screen (menu entry Playlist).
-static HomeContentScreens::Factory playlistsScreen() { return {}; }
+#include "views/playlist/playlist_screen.h"
+static HomeContentScreens::Factory playlistsScreen() {
+    return [](const HomeContentScreens::Args&) { return new PlaylistScreen; };
+}
 
 // Settings screen (menu entry Settings).
-static HomeContentScreens::Factory settingsScreen() { return {}; }
+#include "views/setting/setting_screen.h"
+static HomeContentScreens::Factory settingsScreen() {
+    return [](const HomeContentScreens::Args&) { return new SettingScreen; };
+}
 
 void ContentScreenRegistry::registerAll() {
     using Kind = HomeContentScreens::Kind;
