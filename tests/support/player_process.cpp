@@ -45,13 +45,4 @@ bool startPlayer(QProcess& player, const QString& data, const QString& scratch) 
     return player.waitForStarted(10000);
 }
 
-QImage screenshot(const QString& folder, const QString& name) {
-    QDir().mkpath(folder);
-    const QString path = folder + u'/' + name + QStringLiteral(".png");
-    QProcess import;
-    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    import.waitForFinished(15000);
-    return QImage(path);
-}
-
 }  // namespace qvtest

@@ -17,7 +17,6 @@ QString playerDataFolder(const QString& scratch, const QString& base);
 // Starts the program over `data`, its store and caches under `scratch` and QV_REPORT_HOME set
 // (it says "qv: home" and "qv: catalogues ..." on its standard output).
 bool startPlayer(QProcess& player, const QString& data, const QString& scratch);
-// The whole screen as <folder>/<name>.png; returns the picture.
-QImage screenshot(const QString& folder, const QString& name);
+// Pictures of the whole screen: qvtest::screenshot of player_program.h.
 
 }  // namespace qvtest

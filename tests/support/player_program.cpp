@@ -77,7 +77,7 @@ bool PlayerProgram::said(const char* line) {
 }
 
 QString shotsFolder(const QString& folder) {
-    const QString path = qEnvironmentVariable("QV_DATA_DIR") + QStringLiteral("/../tests/") + folder;
+    const QString path = QDir::isAbsolutePath(folder) ? folder : qEnvironmentVariable("QV_DATA_DIR") + QStringLiteral("/../tests/") + folder;
     QDir().mkpath(path);
     return QDir(path).absolutePath();
 }

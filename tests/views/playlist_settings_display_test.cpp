@@ -10,6 +10,7 @@
 // Screenshots of every page, in English and in Arabic, land in <build>/tests/settings-shots/.
 #include "platform/store/box.h"
 #include "support/player_process.h"
+#include "support/player_program.h"
 #include "support/standin_process.h"
 #include "support/test_support.h"
 
