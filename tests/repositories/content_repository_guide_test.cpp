@@ -156,6 +156,31 @@ TEST(GuideTimes, TimeInADaylightSavingGapIsTheFirstValidTimeAfterIt) {
     EXPECT_FALSE(ContentRepository::localSeconds(""));
 }
 
+// A guide read in one go gives every time as it reads alone: on the days of both daylight-saving
+// changes and around them (Santiago's spring change swallows the first hour after midnight), and
+// in a zone without any. (A time inside the hour an autumn change repeats is left out: which of
+// its two instants the C library picks depends on the conversion before it.)
+TEST_F(ContentRepositoryTest, AGuideAcrossDaylightSavingChangesReadsEachTimeAsItReadsAlone) {
+    const char* times[] = {"2024-03-30 23:30:00", "2024-03-31 01:30:00", "2024-03-31 02:30:00", "2024-03-31 03:15:00",
+                           "2024-03-31 23:59:59", "2024-04-01 00:00:00", "2024-10-26 22:00:00", "2024-10-27 01:30:00",
+                           "2024-10-27 03:30:00", "2024-10-28 12:00:00", "2024-09-07 23:00:00", "2024-09-08 00:30:00",
+                           "2024-09-08 01:30:00"};
+    for (const char* zoneName : {"Europe/Berlin", "America/Santiago", "Asia/Tokyo"}) {
+        SCOPED_TRACE(zoneName);
+        qvtest::ScopedTimeZone zone(zoneName);
+        QByteArrayList entries;
+        for (size_t i = 0; i + 1 < std::size(times); ++i) entries.append(entry(QByteArray::number(int(i)).constData(), times[i], times[i + 1]));
+        panel.set("get_simple_data_table", R"({"epg_listings":[)" + entries.join(',') + "]}");
+        const ProgramGuide guide = qvtest::await(repo->getPrograms("42"));
+        ASSERT_EQ(guide.programs.size(), qsizetype(std::size(times) - 1));
+        for (size_t i = 0; i + 1 < std::size(times); ++i) {
+            SCOPED_TRACE(times[i]);
+            EXPECT_EQ(guide.programs[qsizetype(i)]->startTimestamp, QString::number(*ContentRepository::localSeconds(QString::fromLatin1(times[i]))));
+            EXPECT_EQ(guide.programs[qsizetype(i)]->stopTimestamp, QString::number(*ContentRepository::localSeconds(QString::fromLatin1(times[i + 1]))));
+        }
+    }
+}
+
 // --- details ------------------------------------------------------------------------------
 
 TEST_F(ContentRepositoryTest, DetailsAskTheKindsActionAndReturnTheReplyWhole) {
