@@ -81,6 +81,33 @@ TEST(ReplyDaysTest, TheDayIsTheDevicesDate) {
     }
 }
 
+// Days one hour short or long, and one that begins at 01:00, still end at their midnights.
+TEST(ReplyDaysTest, DaysAcrossDaylightSavingChanges) {
+    const struct {
+        const char* zone;
+        QList<const char*> starts;  // device-local
+        QStringList days;
+        QVector<int> dayOfProgram;
+    } cases[] = {
+        {"Europe/Berlin", {"2024-03-30 23:30", "2024-03-31 00:30", "2024-03-31 03:30", "2024-03-31 23:59", "2024-04-01 00:00"},
+         {"2024-03-30", "2024-03-31", "2024-04-01"}, {0, 1, 1, 1, 2}},
+        {"Europe/Berlin", {"2024-10-27 00:10", "2024-10-27 23:50", "2024-10-28 00:10", "2024-10-26 23:50"},
+         {"2024-10-27", "2024-10-28", "2024-10-26"}, {0, 0, 1, 2}},
+        {"America/Santiago", {"2024-09-07 23:30", "2024-09-08 01:00", "2024-09-08 23:30", "2024-09-09 00:15"},
+         {"2024-09-07", "2024-09-08", "2024-09-09"}, {0, 1, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        qvtest::ScopedTimeZone zone(c.zone);
+        QList<ProgramModelPtr> guide;
+        for (const char* start : c.starts) guide.append(programme(QString::fromLatin1(start), at(start), at(start) + 600));
+        const auto split = ReplyDays::split(guide);
+        ASSERT_TRUE(split);
+        EXPECT_EQ(split->days, c.days);
+        EXPECT_EQ(split->dayOfProgram, c.dayOfProgram);
+    }
+}
+
 TEST(ReplyDaysTest, DurationTexts) {
     const struct {
         qint64 seconds;

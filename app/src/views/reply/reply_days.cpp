@@ -3,7 +3,7 @@
 #include "views/widgets/playback_info.h"
 
 #include <QDateTime>
-#include <QHash>
+#include <algorithm>
 
 std::optional<QString> ReplyDays::dayOf(const ProgramModel& program) {
     const std::optional<PlaybackInfo::Span> span = PlaybackInfo::spanOf(program);
@@ -14,19 +14,37 @@ std::optional<QString> ReplyDays::dayOf(const ProgramModel& program) {
 std::optional<ReplyDays::Split> ReplyDays::split(const QList<ProgramModelPtr>& programs) {
     Split out;
     out.dayOfProgram.reserve(programs.size());
-    // Dates compare cheaply; the text of a day is made once, when the day first shows up.
-    QHash<qint64, int> positions;
+    // A conversion to the device's local time costs a look at the zone file, so each day is
+    // converted once: its first and last instants are kept, and a start between them belongs
+    // to it. The text of a day is made once, when the day first shows up.
+    struct Day {
+        qint64 from;
+        qint64 until;  // exclusive
+        int position;
+    };
+    QList<Day> known;
     for (const ProgramModelPtr& program : programs) {
         if (!program) return std::nullopt;
         const std::optional<PlaybackInfo::Span> span = PlaybackInfo::spanOf(*program);
         if (!span) return std::nullopt;
-        const QDate date = QDateTime::fromSecsSinceEpoch(span->start).date();
-        auto at = positions.constFind(date.toJulianDay());
-        if (at == positions.cend()) {
-            at = positions.insert(date.toJulianDay(), int(out.days.size()));
-            out.days.append(date.toString(QStringLiteral("yyyy-MM-dd")));
+        const auto found = std::find_if(known.cbegin(), known.cend(),
+                                        [&](const Day& d) { return d.from <= span->start && span->start < d.until; });
+        if (found != known.cend()) {
+            out.dayOfProgram.append(found->position);
+            continue;
         }
-        out.dayOfProgram.append(*at);
+        const QDate date = QDateTime::fromSecsSinceEpoch(span->start).date();
+        const QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+        qsizetype position = out.days.indexOf(text);
+        if (position < 0) {
+            position = out.days.size();
+            out.days.append(text);
+        }
+        const qint64 from = date.startOfDay().toSecsSinceEpoch();
+        const qint64 until = date.addDays(1).startOfDay().toSecsSinceEpoch();
+        // A day whose bounds cannot be told is looked up start by start.
+        if (from <= span->start && span->start < until) known.append(Day{from, until, int(position)});
+        out.dayOfProgram.append(int(position));
     }
     return out;
 }
