@@ -26,13 +26,17 @@
 #include "views/channels/widgets/program_list.h"
 #include "views/widgets/elided_title.h"
 #include "views/widgets/playback_info.h"
+#include "views/widgets/player_button.h"
 #include "views/widgets/player_control_bar.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace {
 
@@ -49,6 +53,12 @@ constexpr int kLowerInset = 20;
 constexpr int kButtonRowHeight = 60;
 constexpr int kButtonGap = 20;
 constexpr int kPictureHeight = 25;
+
+QString placeOf(const QWidget* widget) {
+    if (!widget || !widget->isVisible()) return QStringLiteral("-");
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    return QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height());
+}
 
 QLabel* pictureLabel(const QString& name, QSize size) {
     auto* label = new QLabel;
@@ -249,6 +259,33 @@ void ChannelsScreen::attach() {
     onState(bloc_->state());
 }
 
+// The end-to-end runs and the benchmarks watch the screen from outside the program
+// (QV_REPORT_HOME set): what it shows and where its lists, preview and player buttons are.
+void ChannelsScreen::reportLater() {
+    if (qEnvironmentVariableIsEmpty("QV_REPORT_HOME")) return;
+    guard_->after(50, [this] { report(); });
+}
+
+void ChannelsScreen::report() {
+    if (qEnvironmentVariableIsEmpty("QV_REPORT_HOME")) return;
+    const PlayerControlBar* bar = channelPlayer_ ? channelPlayer_->controlBar() : nullptr;
+    const QString line =
+        QStringLiteral("qv: live categories=%1 channels=%2 category=%3 selected=%4 current=%5 fullscreen=%6 "
+                       "category-list=%7 channel-list=%8 row=%9 preview=%10 next=%11\n")
+            .arg(shown_.categories.size())
+            .arg(shown_.channelRows.size())
+            .arg(currentCategory_ ? currentCategory_->id : QStringLiteral("-"))
+            .arg(selectedChannelIndex_)
+            .arg(currentChannel_ ? currentChannel_->id : QStringLiteral("-"))
+            .arg(inFullScreen_ ? 1 : 0)
+            .arg(placeOf(categoryList_->viewport()), placeOf(channelList_->viewport()))
+            .arg(ChannelItem::kRowExtent)
+            .arg(placeOf(inFullScreen_ ? nullptr : channelPlayer_),
+                 placeOf(bar ? bar->button(PlayerControlBar::Button::next) : nullptr));
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
 void ChannelsScreen::retranslate() {
     title_->setText(loc().live());
     epgButton_->setLabel(TextCase::upper(loc().epg()));
@@ -308,6 +345,7 @@ void ChannelsScreen::getContentData(const ContentState& state) {
     needsRefresh_ = false;
     showLists();
     emit listsRefreshed();
+    reportLater();
 }
 
 void ChannelsScreen::showLists() {
@@ -374,6 +412,7 @@ void ChannelsScreen::setCurrentChannel(const ChannelModelPtr& channel) {
     showPrograms();
     showCurrentChannel();
     updatePlayer();
+    reportLater();
 }
 
 QCoro::Task<> ChannelsScreen::getPrograms() {
@@ -431,6 +470,7 @@ void ChannelsScreen::enterFullScreen() {
     if (onFullScreenToggle_) onFullScreenToggle_();
     placePlayer();
     updatePlayer();
+    reportLater();
 }
 
 void ChannelsScreen::leaveFullScreen() {
@@ -489,6 +529,7 @@ ChannelPlayer* ChannelsScreen::ensurePlayer() {
     params.autoPlay = globals().channelAutoPlay;
     channelPlayer_ = new ChannelPlayer(params, inFullScreen_ ? fullScreen_ : previewSlot_);
     (inFullScreen_ ? fullScreen_ : previewSlot_)->layout()->addWidget(channelPlayer_);
+    channelPlayer_->show();
     connect(channelPlayer_, &ChannelPlayer::tapped, this, &ChannelsScreen::onPreviewTap);
     return channelPlayer_;
 }
@@ -515,6 +556,17 @@ void ChannelsScreen::updatePlayer() {
         if (self && self->channelPlayer_) self->channelPlayer_->reload();
     };
     channelPlayer_->update(std::move(params));
+    // Runs from outside learn where the full-screen player's buttons are once they show.
+    PlayerControlBar* bar = channelPlayer_->controlBar();
+    if (bar && bar != reportedBar_ && !qEnvironmentVariableIsEmpty("QV_REPORT_HOME")) {
+        reportedBar_ = bar;
+        auto shown = std::make_shared<bool>(false);
+        connect(bar, &PlayerControlBar::rebuilt, this, [this, bar, shown] {
+            const bool now = bar->isOverlayVisible();
+            if (now && !*shown) reportLater();
+            *shown = now;
+        });
+    }
 }
 
 void ChannelsScreen::placePlayer() {
@@ -534,6 +586,8 @@ void ChannelsScreen::showCurrentChannel() {
     channelPanel_->setVisible(shown);
     if (!shown) return;
     channelTitle_->setText(currentChannel_->title);
+    // The favourite mark follows the title: the row is laid out for the new text.
+    channelTitle_->updateGeometry();
     likedMark_->setVisible(currentChannel_->liked);
     favoriteButton_->setLabel(currentChannel_->liked ? loc().remove_favorites() : loc().favorite());
 }

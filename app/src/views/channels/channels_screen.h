@@ -22,6 +22,7 @@ class LoadingWidget;
 class MediaPlayer;
 class NavigationFlag;
 class NormalBtn;
+class PlayerControlBar;
 class PageGuard;
 class ProgramList;
 class QLabel;
@@ -135,6 +136,8 @@ private:
     void showCurrentChannel();
     void showLists();
     void retranslate();
+    void report();
+    void reportLater();
 
     std::function<void()> onFullScreenToggle_;
     QPointer<ContentBloc> bloc_;
@@ -166,6 +169,7 @@ private:
     MediaPlayer* player_ = nullptr;
     ChannelPlayer* channelPlayer_ = nullptr;
     PageHandle catchUp_;
+    QPointer<PlayerControlBar> reportedBar_;
 
     QStackedLayout* modes_ = nullptr;
     QWidget* browse_ = nullptr;
