@@ -8,6 +8,8 @@
 #include "platform/ui/key_listener.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/page_route.h"
+#include "platform/ui/retranslation.h"
+#include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_colors.h"
 #include "shared/widgets/app_slider.h"
 #include "shared/widgets/app_switch.h"
@@ -1229,6 +1231,19 @@ TEST_F(ControlsTest, DropDownMenuFindsRoomAndScrolls) {
     button.setItems({"Élément 0", "Élément 3"});
     EXPECT_EQ(button.currentText(), "Item 3");
     EXPECT_EQ(button.markedIndex(), -1);
+}
+
+TEST_F(ControlsTest, OrderEntriesFollowALanguageChange) {
+    OrderByBtn button("Order by number", {}, screen());
+    const QStringList english = button.items();
+    AppLocalizationsX::setLocale(QStringLiteral("de"));
+    Retranslation::announce();
+    const QStringList german = button.items();
+    AppLocalizationsX::setLocale(QStringLiteral("en"));
+    Retranslation::announce();
+    ASSERT_EQ(german.size(), 5);
+    EXPECT_NE(german, english);
+    EXPECT_EQ(button.items(), english);
 }
 
 TEST_F(ControlsTest, DropDownButtonLightsUpUnderThePointer) {

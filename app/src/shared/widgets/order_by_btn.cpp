@@ -1,6 +1,7 @@
 #include "shared/widgets/order_by_btn.h"
 
 #include "shared/extensions/app_localizations_x.h"
+#include "platform/ui/retranslation.h"
 
 namespace {
 DropDownBtn::Params orderParams(const QString& caption, std::function<void(int)> onChanged) {
@@ -14,7 +15,10 @@ DropDownBtn::Params orderParams(const QString& caption, std::function<void(int)>
 }  // namespace
 
 OrderByBtn::OrderByBtn(const QString& caption, std::function<void(int)> onChanged, QWidget* parent)
-    : DropDownBtn(orderParams(caption, std::move(onChanged)), parent) {}
+    : DropDownBtn(orderParams(caption, std::move(onChanged)), parent) {
+    // The caption is the owner's (it names the current order); the entries are ours.
+    Retranslation::watch(this, [this] { retranslate(); });
+}
 
 QStringList OrderByBtn::choiceTexts() {
     const AppLocalizations& l = loc();
