@@ -10,6 +10,7 @@
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tab_strip.h"
+#include "shared/widgets/yes_no_dialog_view.h"
 #include "support/scoped_time_zone.h"
 #include "views/reply/reply_screen.h"
 #include "views/reply/widgets/reply_program_detail.h"
@@ -415,10 +416,25 @@ TEST_F(ReplyScreenTest, ATapPlaysTheRecordingAndBackReleasesItsPlayerOnce) {
     EXPECT_EQ(content()->state().searchTitle, "");
     EXPECT_EQ(content()->state().selectedChannelIndex, -1);
     EXPECT_EQ(content()->state().selectedChannelCategoryIndex, -1);
-    // The grid is still the day's, and a tap opens a page again.
+    // The grid is still the day's, and a tap opens a page again, whose keys are the player's:
+    // Escape asks whether to stop, and Yes leaves.
     EXPECT_EQ(ids(screen->shownPrograms()), (QStringList{"night", "t1", "t2"}));
-    ASSERT_TRUE(play(screen, 2));
+    QTest::mouseMove(screen->grid()->viewport(), screen->grid()->rowRect(2).center());
+    ChannelPlayer* again = play(screen, 2);
+    ASSERT_TRUE(again);
     EXPECT_EQ(root()->navigator()->depth(), 2);
+    qvtest::spin(80);
+    EXPECT_EQ(QApplication::focusWidget(), again->controlBar());
+    qvtest::ViewsHarness::key(Qt::Key_Escape);
+    ASSERT_TRUE(again->controlBar()->stopQuestion().isOpen());
+    QWidget* dialog = again->controlBar()->stopQuestion().page();
+    auto* question = qobject_cast<YesNoDialogView*>(dialog) ? qobject_cast<YesNoDialogView*>(dialog) : dialog->findChild<YesNoDialogView*>();
+    ASSERT_TRUE(question);
+    qvtest::ViewsHarness::click(question->yesButton());
+    qvtest::ViewsHarness::flushDeletes();
+    EXPECT_FALSE(screen->playerPage().isOpen());
+    EXPECT_EQ(root()->navigator()->depth(), 1);
+    EXPECT_FALSE(home->isExitAsked());
 }
 
 // The player page closes through its own handle: a dialog over it stays, and the page under

@@ -433,6 +433,8 @@ void ReplyScreen::onClickProgram(int position) {
         }
         openPlayer();
         navigation_->freeWhenClosed(playerPage_);
+        reportLater();
+        playerPage_.onClosed(this, [this] { reportLater(); });
     });
 }
 
@@ -464,7 +466,9 @@ void ReplyScreen::openPlayer() {
     params.onChannelSkip = [](bool) {};
     auto* player = new ChannelPlayer(std::move(params), page);
     layout->addWidget(player);
-    player->setFocus();
+    // Shown now, not on the layout's next turn: the bar's focus request comes first and skips
+    // a hidden bar, which would leave the keys (Escape) with nobody.
+    player->show();
 }
 
 void ReplyScreen::goBack(bool fromPlayer) {
@@ -494,7 +498,8 @@ void ReplyScreen::report() {
     const QSizeF tile = grid_->tileSize();
     const QString line =
         QStringLiteral("qv: catchup mode=%1 categories=%2 channels=%3 category=%4 channel=%5 loading=%6 days=%7 day=%8 "
-                       "programs=%9 category-list=%10 channel-list=%11 row=%12 grid=%13 tile=%14,%15 tabs=%16\n")
+                       "programs=%9 category-list=%10 channel-list=%11 row=%12 grid=%13 tile=%14,%15 player=%16 back=%17 "
+                       "tabs=%18\n")
             .arg(isSingleChannel_ ? QStringLiteral("single") : QStringLiteral("lists"))
             .arg(categories_.size())
             .arg(channelRows_.size())
@@ -509,7 +514,8 @@ void ReplyScreen::report() {
             .arg(placeOf(grid_->viewport()))
             .arg(qRound(tile.width()))
             .arg(qRound(tile.height()))
-            .arg(tabBoxes.isEmpty() ? QStringLiteral("-") : tabBoxes.join(u';'));
+            .arg(playerPage_.isOpen() ? 1 : 0)
+            .arg(placeOf(backBtn_), tabBoxes.isEmpty() ? QStringLiteral("-") : tabBoxes.join(u';'));
     std::fputs(line.toUtf8().constData(), stdout);
     std::fflush(stdout);
 }
