@@ -19,6 +19,8 @@
 #include <simdjson.h>
 
 #include <array>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -66,6 +68,16 @@ std::optional<qint64> gapEnd(qint64 naive) {
 // that do not read as the guide's pattern, take ContentRepository::localSeconds.
 class GuideClock {
 public:
+    std::optional<qint64> seconds(std::string_view text) {
+        // Qt's pattern reader costs microseconds a text, the bulk of a long guide's reading:
+        // the guide's own shape, digits in fixed places, is read here; anything else as before.
+        if (const std::optional<std::pair<QDate, QTime>> read = readPlain(text)) {
+            if (const std::optional<int> offset = offsetOf(read->first))
+                return QDateTime(read->first, read->second, Qt::UTC).toSecsSinceEpoch() - *offset;
+        }
+        return seconds(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
+
     std::optional<qint64> seconds(const QString& text) {
         const qsizetype split = text.indexOf(u' ');
         if (split >= 0) {
@@ -82,6 +94,25 @@ public:
     }
 
 private:
+    // "yyyy-MM-dd HH:mm:ss" with every field in range, or nothing.
+    static std::optional<std::pair<QDate, QTime>> readPlain(std::string_view text) {
+        static constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+        if (text.size() != kShape.size()) return std::nullopt;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const bool digit = text[i] >= '0' && text[i] <= '9';
+            if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return std::nullopt;
+        }
+        const auto number = [&](size_t at, size_t length) {
+            int value = 0;
+            for (size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
+            return value;
+        };
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const QTime time(number(11, 2), number(14, 2), number(17, 2));
+        if (!date.isValid() || !time.isValid()) return std::nullopt;
+        return std::pair{date, time};
+    }
+
     std::optional<int> offsetOf(const QDate& date) {
         const auto known = days_.constFind(date.toJulianDay());
         if (known != days_.cend()) return *known;
@@ -117,8 +148,8 @@ ProgramGuide guideFromJson(const QByteArray& json, qint64 offset, qint64 now, bo
         if (entry.type() != simdjson::dom::element_type::OBJECT) continue;
         std::string_view startText, endText;
         if (entry["start"].get_string().get(startText) || entry["end"].get_string().get(endText)) continue;
-        const auto start = clock.seconds(QString::fromUtf8(startText.data(), qsizetype(startText.size())));
-        const auto stop = clock.seconds(QString::fromUtf8(endText.data(), qsizetype(endText.size())));
+        const auto start = clock.seconds(startText);
+        const auto stop = clock.seconds(endText);
         if (!start || !stop) continue;
         const qint64 startSeconds = *start + offset;
         const qint64 stopSeconds = *stop + offset;
