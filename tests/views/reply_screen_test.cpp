@@ -8,6 +8,8 @@
 #include "shared/widgets/back_btn.h"
 #include "shared/widgets/loading_widget.h"
 #include "shared/widgets/normal_btn.h"
+#include "shared/widgets/lock_input_widget.h"
+#include "shared/widgets/pin_code_widget.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tab_strip.h"
 #include "shared/widgets/yes_no_dialog_view.h"
@@ -454,6 +456,47 @@ TEST_F(ReplyScreenTest, BackClosesThePlayerPageNotWhatLiesOverIt) {
     EXPECT_EQ(root()->navigator()->depth(), 2);
     EXPECT_EQ(root()->navigator()->routes().first()->content(), home);
     dialog.close();
+}
+
+// An adult category asks the PIN before it is opened (a wrong one opens nothing); a PIN prompt
+// still open when the screen goes (another menu entry) goes with it, the home screen stays.
+TEST_F(ReplyScreenTest, AnAdultCategoryAsksThePinAndItsPromptGoesWithTheScreen) {
+    channel(5)->tvArchived = true;  // "Late Show", Adult Night
+    guides[5] = {{QStringLiteral("late"), on(0, 1), on(0, 2), true, QStringLiteral("Late")}};
+    ReplyScreen* screen = openCatchUp();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(categoryIds(*screen), (QStringList{"10", "12", "13"}));
+    const auto prompt = [&] { return root()->navigator()->topPage()->findChild<PinCodeWidget*>(); };
+    const auto enter = [&](const QString& pin) {
+        prompt()->input()->field()->setText(pin);
+        prompt()->checkPin();
+        qvtest::ViewsHarness::flushDeletes();
+        qvtest::spin(5);
+    };
+    clickRow(screen->categoryList(), 1);
+    ASSERT_TRUE(prompt());
+    enter(QStringLiteral("0000"));
+    ASSERT_TRUE(prompt());
+    EXPECT_EQ(screen->selectedCategoryIndex(), 0);
+    EXPECT_EQ(guideRequests, QList<int>{1});
+    enter(QString::fromLatin1(UtilRepository::kDefaultPin));
+    EXPECT_EQ(root()->navigator()->depth(), 1);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return screen->selectedChannel()->id == "5"; }, 2000));
+    waitForPrograms(screen);
+    EXPECT_EQ(ids(screen->shownPrograms()), QStringList{"late"});
+
+    clickRow(screen->categoryList(), 0);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return screen->selectedChannel()->id == "1"; }, 2000));
+    clickRow(screen->categoryList(), 1);
+    ASSERT_TRUE(prompt());
+    ASSERT_EQ(root()->navigator()->depth(), 2);
+    QPointer<ReplyScreen> gone(screen);
+    home->onClick(HomeMenuView::liveTv);
+    qvtest::ViewsHarness::flushDeletes();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !gone; }, 2000));
+    EXPECT_EQ(root()->navigator()->depth(), 1);
+    EXPECT_FALSE(prompt());
+    EXPECT_EQ(root()->navigator()->routes().first()->content(), home);
 }
 
 // A tile whose programme has no recording shows the message and opens nothing; the next tap

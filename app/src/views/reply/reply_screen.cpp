@@ -185,6 +185,7 @@ ReplyScreen::~ReplyScreen() {
     guard_->close();
     programGuard_->close();
     // What this screen opened goes with it, each through its own handle.
+    categoryList_->pinDialog().close();
     channelList_->pinDialog().close();
     playerPage_.close();
 }
