@@ -32,7 +32,21 @@ static HomeContentScreens::Factory channelsScreen() {
 
 // Movie and series catalogue, shown inside ContentsScreen (menu entries Movies and Series;
 // gets setCoverImage and args.contentType).
-static HomeContentScreens::Factory catalogueScreen() { return {}; }
+#include "views/contents/content_detail_pages.h"
+#include "views/contents/content_screen.h"
+static HomeContentScreens::Factory catalogueScreen() {
+    return [](const HomeContentScreens::Args& args) {
+        return new ContentScreen(args.contentType, args.callbacks.setCoverImage);
+    };
+}
+
+// The movie and series detail pages that catalogue, search and latest tiles open
+// (ContentDetailPages::open): register the movie page for ContentsType::movie and the series
+// page for ContentsType::series here, e.g.
+//     ContentDetailPages::setFactory(ContentsType::movie, [](const ContentDetailPages::Request& r) {
+//         return new ContentDetailScreen(r.kind, r.item);
+//     });
+static void registerDetailPages() { ContentDetailPages::clear(); }
 
 // Catch-up screen in its lists mode (menu entry Catch Up); the same screen in its
 // single-channel mode is the page the live TV screen's EPG button opens.
@@ -59,4 +73,5 @@ void ContentScreenRegistry::registerAll() {
     HomeContentScreens::setFactory(Kind::catchUp, catchUpScreen());
     HomeContentScreens::setFactory(Kind::playlists, playlistsScreen());
     HomeContentScreens::setFactory(Kind::settings, settingsScreen());
+    registerDetailPages();
 }
