@@ -48,8 +48,14 @@ static HomeContentScreens::Factory catalogueScreen() {
 //     });
 static void registerDetailPages() { ContentDetailPages::clear(); }
 
-// Catch-up screen in its lists mode (menu entry Catch Up).
-static HomeContentScreens::Factory catchUpScreen() { return {}; }
+// Catch-up screen in its lists mode (menu entry Catch Up); the same screen in its
+// single-channel mode is the page the live TV screen's EPG button opens.
+#include "views/channels/channels_screen.h"
+#include "views/reply/reply_screen.h"
+static HomeContentScreens::Factory catchUpScreen() {
+    ChannelsScreen::setCatchUpPage([](const ChannelModelPtr& channel) { return new ReplyScreen(channel); });
+    return [](const HomeContentScreens::Args&) { return new ReplyScreen; };
+}
 
 // Playlist screen (menu entry Playlist).
 #include "views/playlist/playlist_screen.h"

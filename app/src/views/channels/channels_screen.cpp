@@ -272,7 +272,7 @@ void ChannelsScreen::report() {
     const PlayerControlBar* bar = channelPlayer_ ? channelPlayer_->controlBar() : nullptr;
     const QString line =
         QStringLiteral("qv: live categories=%1 channels=%2 category=%3 selected=%4 current=%5 fullscreen=%6 "
-                       "category-list=%7 channel-list=%8 row=%9 preview=%10 next=%11\n")
+                       "category-list=%7 channel-list=%8 row=%9 preview=%10 next=%11 epg=%12\n")
             .arg(shown_.categories.size())
             .arg(shown_.channelRows.size())
             .arg(currentCategory_ ? currentCategory_->id : QStringLiteral("-"))
@@ -282,7 +282,8 @@ void ChannelsScreen::report() {
             .arg(placeOf(categoryList_->viewport()), placeOf(channelList_->viewport()))
             .arg(ChannelItem::kRowExtent)
             .arg(placeOf(inFullScreen_ ? nullptr : channelPlayer_),
-                 placeOf(bar ? bar->button(PlayerControlBar::Button::next) : nullptr));
+                 placeOf(bar ? bar->button(PlayerControlBar::Button::next) : nullptr))
+            .arg(placeOf(inFullScreen_ ? nullptr : epgButton_));
     std::fputs(line.toUtf8().constData(), stdout);
     std::fflush(stdout);
 }
