@@ -2,6 +2,7 @@
 // implementation of the wire formats, with the shapes real panels send.
 
 #include "bloc_fixture.h"
+#include "category_count_check.h"
 #include "support/standin_process.h"
 
 #include "blocs/content/content_bloc.h"
@@ -78,6 +79,48 @@ TEST_F(StandinBlocTest, PanelAccountLoadsAndItsMarksSurviveAReload) {
     int marked = 0;
     for (const ContentModelPtr& m : again.movies) marked += m->liked + (m->progress > 0);
     EXPECT_EQ(marked, 2);
+    // The marks read back from the store are counted with the catalogue.
+    expectCountsMatchAScan(again);
+    EXPECT_EQ(again.counts.count("favorites", ContentsType::channel, false), 1);
+    EXPECT_GT(again.counts.count("all", ContentsType::channel, true), 0);
+    EXPECT_LT(again.counts.count("all", ContentsType::channel, true), 200);
+}
+
+TEST_F(StandinBlocTest, CategoryCountsAreThoseOfAScanAndFollowTheMarks) {
+    useStandinAccount("plain", "pw");
+    ContentBloc bloc;
+    load(bloc);
+    const ContentState& s = bloc.state();
+    ASSERT_GT(s.movieCategories.size(), 6);
+    expectCountsMatchAScan(s);
+    EXPECT_EQ(s.counts.count("all", ContentsType::movie, false), 300);
+
+    const auto mark = [&](auto send, ContentProcessStatus result) {
+        send();
+        ASSERT_TRUE(qvtest::waitUntil([&] { return bloc.state().status == result; }));
+        expectCountsMatchAScan(bloc.state());
+    };
+    using S = ContentProcessStatus;
+    mark([&] { bloc.liked(ContentsType::channel, s.channels[3]->id, true); }, S::LIKED);
+    EXPECT_EQ(bloc.state().counts.count("favorites", ContentsType::channel, false), 1);
+    EXPECT_EQ(bloc.state().counts.count("favorites", ContentsType::channel, true), 1);  // channel 3 has catch-up
+    mark([&] { bloc.watched(ContentsType::channel, s.channels[7]->id); }, S::WATCHED);
+    mark([&] { bloc.liked(ContentsType::series, s.series[2]->id, true); }, S::LIKED);
+    mark([&] { bloc.watched(ContentsType::movie, s.movies[0]->id); }, S::WATCHED);
+    mark([&] { bloc.addToContinueMovies(s.movies[1]->id, 0.5); }, S::WATCHED);
+    EXPECT_EQ(bloc.state().counts.count("continue-watching", ContentsType::movie, false), 1);
+    mark([&] { bloc.removeFromContinueMovies(s.movies[1]->id); }, S::WATCHED);
+    EXPECT_EQ(bloc.state().counts.count("continue-watching", ContentsType::movie, false), 0);
+    mark([&] { bloc.clearLocalContent(nullptr, ContentsType::movie, {}); }, S::CLEARED);
+    EXPECT_EQ(bloc.state().counts.count("recent", ContentsType::movie, false), 0);
+    EXPECT_EQ(bloc.state().counts.count("recent", ContentsType::channel, false), 1);
+
+    const QString someCategory = s.movieCategories[4]->id;
+    ASSERT_GT(s.counts.count(someCategory, ContentsType::movie, false), 0);
+    bloc.clear();
+    EXPECT_EQ(bloc.state().counts.count("all", ContentsType::movie, false), 0);
+    EXPECT_EQ(bloc.state().counts.count(someCategory, ContentsType::movie, false), 0);
+    EXPECT_EQ(bloc.state().counts.count("favorites", ContentsType::channel, false), 0);
 }
 
 TEST_F(StandinBlocTest, M3uPlaylistLoadsAndItsMarksFollowEntryPositions) {
@@ -114,6 +157,7 @@ TEST_F(StandinBlocTest, M3uPlaylistLoadsAndItsMarksFollowEntryPositions) {
     EXPECT_FALSE(again.channels[3]->liked);
     EXPECT_TRUE(again.movies[4]->watched);
     EXPECT_TRUE(again.series[1]->episods[0]->watched);
+    expectCountsMatchAScan(again);
 }
 
 TEST_F(StandinBlocTest, SeriesDetailsLoadInBothShapesPanelsSend) {
@@ -126,6 +170,7 @@ TEST_F(StandinBlocTest, SeriesDetailsLoadInBothShapesPanelsSend) {
         useStandinAccount(c.user, c.password);
         ContentBloc content;
         load(content);
+        expectCountsMatchAScan(content.state());  // the quirks account has items without a category
         int checked = 0;
         for (const ContentModelPtr& series : content.state().series) {
             const JsonReply details = qvtest::await(getIt().get<ContentRepository>().getDetails(ContentsType::series, series->id));

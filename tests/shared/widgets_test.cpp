@@ -12,6 +12,7 @@
 #include "shared/widgets/app_version_widget.h"
 #include "shared/widgets/back_btn.h"
 #include "shared/widgets/category_item.h"
+#include "shared/widgets/category_list.h"
 #include "shared/widgets/check_item.h"
 #include "shared/widgets/content_default_image.h"
 #include "shared/widgets/copy_text_widget.h"
@@ -413,8 +414,10 @@ TEST_F(WidgetsTest, MarqueeScrollsOnlyWhileTheTextIsWider) {
     EXPECT_FALSE(text.isScrolling());
 }
 
-CategoryItem::Catalogue smallCatalogue() {
-    CategoryItem::Catalogue c;
+// The accent colour (0xE2DF095B) over whatever lies beneath.
+bool isAccent(const QColor& c) { return c.red() > 200 && c.green() < 70 && c.blue() > 60 && c.blue() < 130; }
+
+CatalogueCounts smallCatalogue() {
     auto movie = [](QString cat, bool liked, bool watched, double progress) {
         auto m = std::make_shared<ContentModel>();
         m->categoryId = cat;
@@ -423,8 +426,8 @@ CategoryItem::Catalogue smallCatalogue() {
         m->progress = progress;
         return m;
     };
-    c.movies = {movie("1", true, false, 0), movie("1", false, true, 0.5), movie("2", false, false, 0.2)};
-    c.series = {movie("7", false, true, 0)};
+    const QList<ContentModelPtr> movies{movie("1", true, false, 0), movie("1", false, true, 0.5), movie("2", false, false, 0.2)};
+    const QList<ContentModelPtr> series{movie("7", false, true, 0)};
     auto channel = [](QString cat, bool archive, bool liked) {
         auto ch = std::make_shared<ChannelModel>();
         ch->categoryId = cat;
@@ -432,8 +435,8 @@ CategoryItem::Catalogue smallCatalogue() {
         ch->liked = liked;
         return ch;
     };
-    c.channels = {channel("5", true, true), channel("5", false, false), channel("6", true, false)};
-    return c;
+    const QList<ChannelModelPtr> channels{channel("5", true, true), channel("5", false, false), channel("6", true, false)};
+    return CatalogueCounts::of(movies, series, channels);
 }
 
 TEST_F(WidgetsTest, CategoryCounts) {
@@ -452,11 +455,8 @@ TEST_F(WidgetsTest, CategoryCounts) {
         {"favorites", ContentsType::channel, true, 1},    {"continue-watching", ContentsType::channel, false, 0},
         {"all", ContentsType::episod, false, 0},
     };
-    const auto catalogue = smallCatalogue();
-    for (const Case& c : cases) {
-        EXPECT_EQ(CategoryItem::countItems(CategoryModel(c.id, "x"), c.kind, c.reply, catalogue), c.count)
-            << c.id << " " << int(c.kind) << " " << c.reply;
-    }
+    const CatalogueCounts counts = smallCatalogue();
+    for (const Case& c : cases) EXPECT_EQ(counts.count(c.id, c.kind, c.reply), c.count) << c.id << " " << int(c.kind) << " " << c.reply;
     EXPECT_EQ(CategoryItem::labelOf(CategoryModel("all", "ALL")), "All");
     EXPECT_EQ(CategoryItem::labelOf(CategoryModel("recent", "x")), "Recently Viewed");
     EXPECT_EQ(CategoryItem::labelOf(CategoryModel("continue-watching", "x")), "Resume to Watch");
@@ -464,54 +464,81 @@ TEST_F(WidgetsTest, CategoryCounts) {
     EXPECT_EQ(CategoryItem::labelOf(CategoryModel("12", "Sports HD")), "Sports HD");
 }
 
-TEST_F(WidgetsTest, CategoryRowDrawsFromTheCatalogueAndAsksThePinForAdultTitles) {
-    CategoryItem::setCatalogueSource(smallCatalogue);
+TEST_F(WidgetsTest, CategoryRowDrawsFromTheCountsAndAsksThePinForAdultTitles) {
+    CategoryItem::setCountSource(smallCatalogue);
     struct Case {
         const char* id;
         const char* title;
         bool asks;
     };
     const Case cases[] = {{"5", "News", false}, {"6", "XXX Night", true}, {"all", "ALL", false}, {"9", "Adultery Drama", true}};
-    for (const Case& c : cases) {
+    QList<CategoryModelPtr> categories;
+    for (const Case& c : cases) categories.append(std::make_shared<CategoryModel>(c.id, c.title));
+    CategoryList list(ContentsType::channel, false, screen());
+    list.setCategories(categories);
+    list.resize(300, 4 * CategoryItem::kRowExtent);
+    list.show();
+    QList<int> opened;
+    QObject::connect(&list, &CategoryList::categorySelected, [&](int row) { opened.append(row); });
+    for (int row = 0; row < 4; ++row) {
+        const Case& c = cases[row];
         SCOPED_TRACE(c.title);
-        int opened = 0;
-        CategoryItem::Params params;
-        params.category = std::make_shared<CategoryModel>(c.id, c.title);
-        params.contentType = ContentsType::channel;
-        params.isSelected = true;
-        params.onSelect = [&] { ++opened; };
-        auto* row = new CategoryItem(params, screen());
-        row->show();
-        const QImage rowImage = grab(row, QString("category_item_%1").arg(c.id), QSize(300, 56));
-        EXPECT_EQ(row->accentBar().size(), QSize(5, 30));
-        const QColor accent = rowImage.pixelColor(row->accentBar().center());
-        EXPECT_EQ(accent.rgb(), QColor(0xDF095B).rgb());
-        EXPECT_NEAR(accent.alpha(), 0xE2, 2);
-        EXPECT_TRUE(row->isMarqueeOn());
-        click(row);
+        opened.clear();
+        list.setSelectedRow(row);
+        const QImage shot = grab(&list, QString("category_item_%1").arg(c.id));
+        EXPECT_EQ(logical(shot), QSize(300, 4 * CategoryItem::kRowExtent));
+        const QRect bar = CategoryItem::accentBar(list.rowRect(row), true);
+        EXPECT_EQ(bar.size(), QSize(5, 30));
+        EXPECT_TRUE(isAccent(shot.pixelColor(bar.center() * shot.devicePixelRatio())));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.rowRect(row).center());
         if (!c.asks) {
-            EXPECT_EQ(opened, 1);
+            EXPECT_EQ(opened, QList<int>({row}));
             EXPECT_EQ(ui.navigator()->depth(), 1);
         } else {
-            EXPECT_EQ(opened, 0);
+            EXPECT_TRUE(opened.isEmpty());
             ASSERT_EQ(ui.navigator()->depth(), 2);
             auto* prompt = ui.navigator()->topPage()->findChild<PinCodeWidget*>();
             ASSERT_TRUE(prompt);
             prompt->input()->field()->setText("8426");
             prompt->checkPin();
-            EXPECT_EQ(opened, 1);
+            EXPECT_EQ(opened, QList<int>({row}));
+            UiHarness::flushDeletes();
         }
-        delete row;
     }
-    CategoryItem::Params plain;
-    plain.category = std::make_shared<CategoryModel>("5", "News");
-    CategoryItem idle(plain, screen());
-    EXPECT_EQ(idle.countText(), "2");
-    EXPECT_FALSE(idle.isMarqueeOn());
-    EXPECT_EQ(idle.accentBar(), QRect());
-    CategoryItem::setCatalogueSource({});
-    idle.refresh();
-    EXPECT_EQ(idle.countText(), "0");
+    EXPECT_EQ(list.item()->countText(*categories[0]), "2");
+    EXPECT_EQ(list.item()->countText(*categories[2]), "3");
+    // Not selected: no accent bar, the count stands where the bar was.
+    list.setSelectedRow(-1);
+    const QImage idle = grab(&list, "category_item_idle");
+    const QRect bar = CategoryItem::accentBar(list.rowRect(0), true);
+    EXPECT_FALSE(isAccent(idle.pixelColor(bar.center() * idle.devicePixelRatio())));
+    EXPECT_EQ(CategoryItem::accentBar(list.rowRect(0), false), QRect());
+    CategoryItem::setCountSource({});
+    EXPECT_EQ(list.item()->countText(*categories[0]), "0");
+}
+
+// The label runs as a marquee while its row is selected or hovered, and stands still otherwise.
+TEST_F(WidgetsTest, CategoryLabelScrollsWhileSelectedOrHovered) {
+    const QString longTitle = "A category with a name far too long for its row";
+    QList<CategoryModelPtr> categories{std::make_shared<CategoryModel>("1", longTitle), std::make_shared<CategoryModel>("2", longTitle),
+                                       std::make_shared<CategoryModel>("3", longTitle)};
+    CategoryList list(ContentsType::movie, false, screen());
+    list.setCategories(categories);
+    list.resize(260, 3 * CategoryItem::kRowExtent);
+    list.show();
+    list.setSelectedRow(0);
+    QTest::mouseMove(list.viewport(), list.rowRect(2).center());
+    ASSERT_EQ(list.hoveredRow(), 2);
+    const auto labelOf = [&](const QImage& shot, int row) {
+        const QRect r = CategoryItem::rowBox(list.rowRect(row)).adjusted(20, 0, -60, 0);
+        return shot.copy(QRect(r.topLeft() * shot.devicePixelRatio(), r.size() * shot.devicePixelRatio()));
+    };
+    const QImage before = list.viewport()->grab().toImage();
+    qvtest::spin(300);
+    const QImage after = list.viewport()->grab().toImage();
+    EXPECT_NE(labelOf(before, 0), labelOf(after, 0));  // selected
+    EXPECT_EQ(labelOf(before, 1), labelOf(after, 1));  // neither
+    EXPECT_NE(labelOf(before, 2), labelOf(after, 2));  // hovered
 }
 
 TEST_F(WidgetsTest, SearchFieldSendsEveryEditAndShowsTheClearIconWithText) {

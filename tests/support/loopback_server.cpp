@@ -5,6 +5,48 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
+namespace {
+// An endless reply keeps this much queued on the socket: enough that the client never waits,
+// little enough that the server's own memory stays flat.
+constexpr qint64 kEndlessBacklog = 1 << 20;
+constexpr qint64 kEndlessPiece = 64 * 1024;
+
+QByteArray chunk(const QByteArray& data) { return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n"; }
+}  // namespace
+
+LoopbackServer::Reply LoopbackServer::Reply::redirect(const QUrl& to, int status) {
+    Reply r;
+    r.status = status;
+    r.contentType = "text/plain";
+    r.headers = {{"Location", to.toEncoded()}};
+    return r;
+}
+
+LoopbackServer::Reply LoopbackServer::Reply::endlessBody(bool chunked, QByteArray unit) {
+    Reply r;
+    r.endless = true;
+    r.chunked = chunked;
+    if (unit.isEmpty()) {
+        // Looks like the start of a catalogue for as long as anyone reads it.
+        const QByteArray element = R"({"stream_id":1,"name":"Endless","category_id":"1"},)";
+        while (unit.size() < kEndlessPiece) unit += element;
+    }
+    r.body = std::move(unit);
+    return r;
+}
+
+LoopbackServer::Reply LoopbackServer::Reply::drip(QByteArray body, int bytes, int everyMs, bool endless) {
+    Reply r;
+    r.body = std::move(body);
+    r.dripBytes = std::max(bytes, 1);
+    r.dripEveryMs = std::max(everyMs, 1);
+    r.endless = endless;
+    return r;
+}
+
 QByteArray LoopbackServer::Hit::header(const QByteArray& name) const {
     for (const auto& [k, v] : headers)
         if (k.compare(name, Qt::CaseInsensitive) == 0) return v;
@@ -35,6 +77,9 @@ LoopbackServer::~LoopbackServer() = default;
 quint16 LoopbackServer::port() const { return server_->serverPort(); }
 QString LoopbackServer::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
 QUrl LoopbackServer::url(const QString& pathAndQuery) const { return QUrl(base() + pathAndQuery); }
+QUrl LoopbackServer::otherHostUrl(const QString& pathAndQuery) const {
+    return QUrl(QStringLiteral("http://localhost:%1").arg(port()) + pathAndQuery);
+}
 
 void LoopbackServer::route(const QByteArray& method, const QByteArray& path, Reply reply) {
     route(method, path, [reply](const Hit&) { return reply; });
@@ -125,21 +170,88 @@ void LoopbackServer::send(QTcpSocket* socket, const Reply& reply) {
     if (!reply.contentType.isEmpty()) head += "Content-Type: " + reply.contentType + "\r\n";
     for (const auto& [k, v] : reply.headers) head += k + ": " + v + "\r\n";
     head += "Connection: close\r\n";
+    const bool streamed = reply.endless || reply.dripBytes > 0;
     if (reply.chunked) {
         head += "Transfer-Encoding: chunked\r\n\r\n";
-        socket->write(head);
-        socket->write(QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n0\r\n\r\n");
+    } else if (reply.declaredLength >= 0) {
+        head += "Content-Length: " + QByteArray::number(reply.declaredLength) + "\r\n\r\n";
     } else if (reply.mode == Reply::Mode::closeMidBody) {
         head += "Content-Length: " + QByteArray::number(reply.body.size() * 2 + 10) + "\r\n\r\n";
-        socket->write(head);
+    } else if (reply.endless) {
+        head += "\r\n";  // the end of the body is the end of the connection, which never comes
+    } else {
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+    }
+    socket->write(head);
+    if (streamed) {
+        stream(socket, reply);
+        return;
+    }
+    if (reply.chunked) {
+        if (reply.mode == Reply::Mode::closeMidBody) {
+            socket->write(QByteArray::number(reply.body.size() * 2 + 10, 16) + "\r\n" + reply.body);
+        } else {
+            socket->write(chunk(reply.body));
+            if (reply.mode != Reply::Mode::endChunkedEarly) socket->write("0\r\n\r\n");
+        }
+    } else if (reply.mode == Reply::Mode::closeMidBody && reply.declaredLength < 0) {
         socket->write(reply.body);
         socket->flush();
         socket->abort();
         return;
     } else {
-        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
-        socket->write(head);
         socket->write(reply.body);
     }
     socket->disconnectFromHost();
+}
+
+void LoopbackServer::stream(QTcpSocket* socket, const Reply& reply) {
+    // Where the next piece of the body starts; an endless reply starts over at its end.
+    auto at = std::make_shared<qint64>(0);
+    auto next = [reply, at](qint64 want) {
+        QByteArray piece;
+        while (piece.size() < want) {
+            if (*at >= reply.body.size()) {
+                if (!reply.endless || reply.body.isEmpty()) break;
+                *at = 0;
+            }
+            const qint64 n = std::min<qint64>(want - piece.size(), reply.body.size() - *at);
+            piece += reply.body.mid(*at, n);
+            *at += n;
+        }
+        return reply.chunked && !piece.isEmpty() ? chunk(piece) : piece;
+    };
+    auto done = [reply, at] { return !reply.endless && *at >= reply.body.size(); };
+    QPointer<QTcpSocket> guard(socket);
+    auto end = [guard, reply] {
+        if (!guard) return;
+        if (reply.chunked && reply.mode != Reply::Mode::endChunkedEarly) guard->write("0\r\n\r\n");
+        guard->disconnectFromHost();
+    };
+
+    if (reply.dripBytes > 0) {
+        // The timer belongs to the socket: a client that goes ends the drip.
+        auto* timer = new QTimer(socket);
+        timer->setInterval(reply.dripEveryMs);
+        auto tick = [timer, guard, next, done, end, bytes = reply.dripBytes] {
+            if (!guard) return;
+            if (done()) {
+                timer->stop();
+                end();
+                return;
+            }
+            guard->write(next(bytes));
+            guard->flush();
+        };
+        connect(timer, &QTimer::timeout, socket, tick);
+        tick();
+        timer->start();
+        return;
+    }
+    auto pump = [guard, next] {
+        while (guard && guard->state() == QAbstractSocket::ConnectedState && guard->bytesToWrite() < kEndlessBacklog)
+            guard->write(next(kEndlessPiece));
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    pump();
 }

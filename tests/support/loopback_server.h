@@ -29,8 +29,17 @@ public:
         QList<QByteArray> headerAll(const QByteArray& name) const;
     };
 
+    // What a route answers. The hostile kinds a real server may send:
+    // - endless: `body` repeated for ever (with `chunked` in chunks, else without a length),
+    //   as fast as the client takes it, until the client goes;
+    // - drip: `dripBytes` of the body every `dripEveryMs` (with `endless`, for ever);
+    // - declaredLength: a Content-Length other than the body's size (longer: the body is sent
+    //   and the connection closed in an orderly way; huge: the client should refuse it);
+    // - Mode::endChunkedEarly: whole chunks but no last chunk, then an orderly close;
+    //   Mode::closeMidBody with `chunked`: a chunk declared longer than what is sent;
+    // - redirect(): a redirect, for example to otherHostUrl() of another server.
     struct Reply {
-        enum class Mode { normal, hang, closeMidBody, closeAtOnce };
+        enum class Mode { normal, hang, closeMidBody, closeAtOnce, endChunkedEarly };
         int status = 200;
         QByteArray body;
         QByteArray contentType = "application/json";
@@ -38,6 +47,14 @@ public:
         int delayMs = 0;
         Mode mode = Mode::normal;
         bool chunked = false;  // no Content-Length, body in chunks
+        bool endless = false;
+        int dripBytes = 0;
+        int dripEveryMs = 0;
+        qint64 declaredLength = -1;
+
+        static Reply redirect(const QUrl& to, int status = 302);
+        static Reply endlessBody(bool chunked, QByteArray unit = QByteArray());
+        static Reply drip(QByteArray body, int bytes, int everyMs, bool endless = false);
     };
 
     using Handler = std::function<Reply(const Hit&)>;
@@ -48,6 +65,8 @@ public:
     quint16 port() const;
     QUrl url(const QString& pathAndQuery = QString()) const;  // http://127.0.0.1:port + path
     QString base() const;                                      // http://127.0.0.1:port
+    // The same server under another host name ("localhost"): for a client, another host.
+    QUrl otherHostUrl(const QString& pathAndQuery = QString()) const;
 
     // A route matches the method ("*" for any) and the path exactly; the newest route wins.
     void route(const QByteArray& method, const QByteArray& path, Reply reply);
@@ -64,6 +83,7 @@ private:
     void onReadable(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Hit& hit);
     void send(QTcpSocket* socket, const Reply& reply);
+    void stream(QTcpSocket* socket, const Reply& reply);
 
     struct Route {
         QByteArray method;

@@ -2,12 +2,23 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 namespace qvtest {
 
 QString sourceDir() { return QStringLiteral(QV_SOURCE_DIR); }
 QString fixturePath(const QString& relative) { return sourceDir() + QStringLiteral("/tests/fixtures/") + relative; }
-QString corpusPath(const QString& relative) { return sourceDir() + QStringLiteral("/../shared/corpus/") + relative; }
+QString corpusPath(const QString& relative) {
+    // Beside the repository; a worktree one folder deeper finds it one level further up.
+    static const QString root = [] {
+        for (const char* up : {"/../shared/corpus/", "/../../shared/corpus/"}) {
+            const QString folder = sourceDir() + QLatin1String(up);
+            if (QFileInfo(folder).isDir()) return folder;
+        }
+        return sourceDir() + QStringLiteral("/../shared/corpus/");
+    }();
+    return root + relative;
+}
 
 QByteArray readFile(const QString& path) {
     QFile f(path);

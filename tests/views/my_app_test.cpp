@@ -168,8 +168,8 @@ TEST(MyAppTest, ListControlsUseTheRootsContentState) {
     for (const CategoryModelPtr& category : content.state().channelCategories)
         if (category->title == QStringLiteral("News")) news = category;
     ASSERT_TRUE(news);
-    CategoryItem row({news, ContentsType::channel});
-    EXPECT_EQ(row.countText(), QStringLiteral("2"));
+    CategoryItem row(ContentsType::channel);
+    EXPECT_EQ(row.countText(*news), QStringLiteral("2"));
 
     SearchView items({ContentsType::channel, true});
     items.search(QStringLiteral("On"));

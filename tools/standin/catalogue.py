@@ -25,6 +25,9 @@ Account options: comma-separated items, for example
     exp=TEXT|null                   "exp_date" of the login reply (default: a year ahead;
                                     real panels also send "0", negative numbers or null)
     archive=N                       every N-th channel has catch-up (default 3; 0 = none)
+    pictures=remote|standin         where posters, covers and logos point: addresses of a
+                                    panel's picture host that resolves nowhere (default), or
+                                    the stand-in's own /pictures/<kind>/<id>.png
 Real-panel quirks (flags):
     added-empty     every third item has "added": ""
     empty-objects   [] where an object was expected (details "info", "movie_data",
@@ -146,6 +149,7 @@ class AccountOptions:
         self.exp = None  # default: a year ahead of now
         self.exp_null = False
         self.archive = 3
+        self.pictures = "remote"
         self.flags = set()
         for item in filter(None, (part.strip() for part in (text or "").split(","))):
             if "=" in item:
@@ -166,6 +170,10 @@ class AccountOptions:
             self.ids = value
         elif key == "tz":
             self.tz = value
+        elif key == "pictures":
+            if value not in ("remote", "standin"):
+                raise ValueError("pictures must be remote or standin")
+            self.pictures = value
         elif key == "exp":
             if value == "null":
                 self.exp_null = True
@@ -181,8 +189,9 @@ class AccountOptions:
 class Catalogue:
     """One account's generated catalogue. Thread-safe: replies are built once and cached."""
 
-    def __init__(self, options):
+    def __init__(self, options, base=None):
         self.options = options
+        self.base = base or "http://127.0.0.1"
         self.zone = zoneinfo.ZoneInfo(options.tz)
         self._cache = {}
         self._lock = threading.Lock()
@@ -204,6 +213,12 @@ class Catalogue:
         if self.options.ids == "mixed" and index % 2 == 0:
             return value
         return str(value)
+
+    def _picture(self, kind, name, remote):
+        """A picture address: the panel's picture host, or the stand-in's own pictures."""
+        if self.options.pictures == "standin":
+            return "%s/pictures/%s/%s.png" % (self.base, kind, name)
+        return remote
 
     def _maybe_null(self, rng, value, share=7):
         if self.options.has("nulls") and rng.randrange(share) == 0:
@@ -298,7 +313,7 @@ class Catalogue:
             "year": str(year),
             "stream_type": "movie",
             "stream_id": self._id(stream_id, index),
-            "stream_icon": self._maybe_null(rng, "https://img.example-panel.test/vod/%d.jpg" % stream_id),
+            "stream_icon": self._maybe_null(rng, self._picture("vod", stream_id, "https://img.example-panel.test/vod/%d.jpg" % stream_id)),
             "rating": self._maybe_null(rng, rating if rng.randrange(3) else str(rating)),
             "rating_5based": round(rating / 2, 1),
             "added": self._added(rng, index),
@@ -390,7 +405,7 @@ class Catalogue:
             "year": str(year),
             "stream_type": "series",
             "series_id": self._id(series_id, index),
-            "cover": self._maybe_null(rng, "https://img.example-panel.test/series/%d.jpg" % series_id),
+            "cover": self._maybe_null(rng, self._picture("series", series_id, "https://img.example-panel.test/series/%d.jpg" % series_id)),
             "plot": "In %s, a %s and a %s cross paths." % (rng.choice(PLACES), rng.choice(NOUNS).lower(),
                                                          rng.choice(NOUNS).lower()),
             "cast": self._people(rng, 3),
@@ -511,7 +526,7 @@ class Catalogue:
             "name": self._maybe_null(rng, name, share=50),
             "stream_type": "live",
             "stream_id": self._id(stream_id, index),
-            "stream_icon": self._maybe_null(rng, "https://img.example-panel.test/logo/%d.png" % stream_id),
+            "stream_icon": self._maybe_null(rng, self._picture("logo", stream_id, "https://img.example-panel.test/logo/%d.png" % stream_id)),
             "epg_channel_id": "ch%d.example" % stream_id,
             "added": self._added(rng, index),
             "custom_sid": "",

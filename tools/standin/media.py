@@ -17,6 +17,14 @@ Addresses (any user name and password are accepted):
                                          the recording: test.ts as a file
   /media/<name>                          the generated files themselves
 
+Hostile streams, for the player's own defences:
+  /hostile/garbage.ts                    endless MPEG-TS packets of random payload (no PAT, no
+                                         PMT), paced at about 200 KB/s
+  /hostile/variants/<n>.m3u8             an HLS master playlist of <n> variants; each variant
+                                         is a live playlist over the looping segments
+  /hostile/huge.y4m?w=16000&h=16000      an endless raw YUV4MPEG2 stream declaring that frame
+                                         size (4:2:0), its frames random bytes sent at full speed
+
 Faults, for tests (the router's generic faults also apply to these paths):
   POST /_control/media-fault  {"path": "<regex>", "mode": "stall" | "404" | "refuse",
                                "after_bytes": 200000}
@@ -430,6 +438,70 @@ def register(router, config):
             return Response(404, b"not found", "text/plain")
         return send_file(request, read(name), "video/mp4" if name.endswith("mp4") else "video/mp2t", fault)
 
+    def garbage_ts(request):
+        handler = request.handler
+        handler.send_response(200)
+        handler.send_header("Content-Type", "video/mp2t")
+        handler.send_header("Connection", "close")
+        handler.end_headers()
+        noise = os.urandom(188 * 1024)
+        packets = bytearray()
+        for i in range(1024):
+            pid = 0x100 + (i % 3)
+            packets += bytes([0x47, 0x40 | (pid >> 8), pid & 0xFF, 0x10 | (i & 0x0F)])
+            packets += noise[i * 188 + 4:(i + 1) * 188]
+
+        def chunks():
+            while True:
+                yield bytes(packets)
+
+        write_all(request, chunks(), None, pace_bytes_per_s=200 * 1024)
+        response = Response()
+        response.streamed = True
+        return response
+
+    def variant_master(request, count):
+        lines = ["#EXTM3U", "#EXT-X-VERSION:3"]
+        for k in range(int(count)):
+            lines += ["#EXT-X-STREAM-INF:BANDWIDTH=%d,RESOLUTION=640x360" % (800000 + k),
+                      "%s/%d.m3u8" % (count, k)]
+        return Response(200, "\n".join(lines) + "\n", "application/vnd.apple.mpegurl")
+
+    def variant_playlist(request, count, k):
+        newest = int((time.time() - epoch) // SEGMENT_SECONDS) + LIVE_WINDOW
+        first = newest - LIVE_WINDOW + 1
+        lines = ["#EXTM3U", "#EXT-X-VERSION:3", "#EXT-X-TARGETDURATION:%d" % SEGMENT_SECONDS,
+                 "#EXT-X-MEDIA-SEQUENCE:%d" % first]
+        for n in range(first, newest + 1):
+            lines += ["#EXTINF:%.3f," % SEGMENT_SECONDS, "/live/hostile/hostile/seg/v%s/%d.ts" % (k, n)]
+        return Response(200, "\n".join(lines) + "\n", "application/vnd.apple.mpegurl",
+                        {"Cache-Control": "no-cache"})
+
+    def huge_y4m(request):
+        width = int(request.arg("w", "16000"))
+        height = int(request.arg("h", "16000"))
+        handler = request.handler
+        handler.send_response(200)
+        handler.send_header("Content-Type", "video/x-yuv4mpeg")
+        handler.send_header("Connection", "close")
+        handler.end_headers()
+        noise = os.urandom(1 << 20)
+        frame = width * height * 3 // 2
+        try:
+            handler.wfile.write(b"YUV4MPEG2 W%d H%d F25:1 Ip A1:1 C420jpeg\n" % (width, height))
+            while True:
+                handler.wfile.write(b"FRAME\n")
+                left = frame
+                while left > 0:
+                    piece = min(left, len(noise))
+                    handler.wfile.write(noise[:piece])
+                    left -= piece
+        except (BrokenPipeError, ConnectionResetError, OSError):
+            pass
+        response = Response()
+        response.streamed = True
+        return response
+
     def set_fault(request):
         spec = request.json()
         if "path" not in spec or spec.get("mode") not in ("stall", "404", "refuse"):
@@ -452,6 +524,10 @@ def register(router, config):
     router.add("GET", PREFIX + r"/(movie|series)/%s/%s/(.+)\.([A-Za-z0-9]+)" % (segment, segment), vod)
     router.add("GET", PREFIX + r"/streaming/timeshift\.php", timeshift)
     router.add("GET", r"/media/([^/]+)", raw)
+    router.add("GET", r"/hostile/garbage\.ts", garbage_ts)
+    router.add("GET", r"/hostile/variants/(\d+)\.m3u8", variant_master)
+    router.add("GET", r"/hostile/variants/(\d+)/(\d+)\.m3u8", variant_playlist)
+    router.add("GET", r"/hostile/huge\.y4m", huge_y4m)
     router.add("POST", r"/_control/media-fault", set_fault)
     router.add("POST", r"/_control/media-clear", clear)
     router.add("GET", r"/_control/media-hits", list_hits)

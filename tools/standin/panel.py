@@ -29,18 +29,27 @@ Control routes for tests (faults by action, on top of control.py's faults by pat
   GET  /_control/panel/hits     [{"user": U, "action": A, "params": {...}}] (no passwords)
   POST /_control/panel/reset-hits
   GET  /_control/panel/size?user=U   bytes of each list reply of the account
+
+Pictures of accounts made with pictures=standin:
+  GET  /pictures/<kind>/<id>.png  a poster (vod, series: 300 x 450) or a logo (logo: 200 x 200),
+                                  one of a few dozen gradients chosen by the name, cacheable
 """
 
 import json
 import os
 import threading
 import time
+import zlib
 
 from catalogue import Catalogue, AccountOptions, php_json
 from router import Fault, Response
+from tmdb import png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_CORPUS = os.path.normpath(os.path.join(HERE, "..", "..", "..", "shared", "corpus"))
+# Beside the repository; a worktree one folder deeper finds it one level further up.
+DEFAULT_CORPUS = next((path for path in (os.path.normpath(os.path.join(HERE, *[".."] * up, "shared", "corpus"))
+                                         for up in (3, 4)) if os.path.isdir(path)),
+                      os.path.normpath(os.path.join(HERE, "..", "..", "..", "shared", "corpus")))
 
 JSON_TYPE = "application/json"
 HTML_TYPE = "text/html; charset=UTF-8"
@@ -89,22 +98,22 @@ def add_arguments(parser):
 
 
 class Account:
-    def __init__(self, user, password, options_text=None, corpus=None):
+    def __init__(self, user, password, options_text=None, corpus=None, base=None):
         self.user = user
         self.password = password
         self.corpus = corpus  # folder of sample replies, or None for a generated catalogue
         self.options = AccountOptions(options_text or "")
-        self.catalogue = None if corpus else Catalogue(self.options)
+        self.catalogue = None if corpus else Catalogue(self.options, base)
 
     def json_type(self):
         return HTML_TYPE if self.options.has("text-html") else JSON_TYPE
 
 
-def parse_account(text):
+def parse_account(text, base=None):
     parts = text.split(":", 2)
     if len(parts) < 2 or not parts[0]:
         raise ValueError("--panel-account wants USER:PASS[:OPTIONS], got %r" % text)
-    return Account(parts[0], parts[1], parts[2] if len(parts) > 2 else "")
+    return Account(parts[0], parts[1], parts[2] if len(parts) > 2 else "", base=base)
 
 
 class PanelService:
@@ -119,9 +128,9 @@ class PanelService:
         self.accounts["corpus"] = Account("corpus", "corpus", corpus=corpus)
         if getattr(args, "demo", False):
             for user, password, options in DEMO_ACCOUNTS:
-                self.accounts[user] = Account(user, password, options)
+                self.accounts[user] = Account(user, password, options, base=config.get("base"))
         for text in getattr(args, "panel_account", []) or []:
-            account = parse_account(text)
+            account = parse_account(text, config.get("base"))
             self.accounts[account.user] = account
 
     # --- faults ----------------------------------------------------------------------------
@@ -241,7 +250,7 @@ class PanelService:
 
     def control_account(self, request):
         wanted = request.json()
-        account = Account(wanted["user"], wanted.get("password", ""), wanted.get("options", ""))
+        account = Account(wanted["user"], wanted.get("password", ""), wanted.get("options", ""), base=self.config.get("base"))
         with self.lock:
             self.accounts[account.user] = account
         return Response.json({"ok": True})
@@ -292,8 +301,36 @@ def apply_fault(request, response, fault):
     return response
 
 
+PICTURE_SIZES = {"vod": (300, 450), "series": (300, 450), "logo": (200, 200)}
+PICTURE_VARIANTS = 48
+
+
+class Pictures:
+    """Panel pictures at their usual sizes. Encoding one takes a while in Python, so a few
+    dozen are made once and every address gets one of them: a catalogue of 50,000 posters is
+    served at network speed."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.encoded = {}
+
+    def picture(self, request, kind, name):
+        size = PICTURE_SIZES.get(kind)
+        if size is None or not name.endswith(".png"):
+            return Response(404, b"not found", "text/plain")
+        variant = zlib.crc32(("%s/%s" % (kind, name)).encode("utf-8")) % PICTURE_VARIANTS
+        with self.lock:
+            body = self.encoded.get((kind, variant))
+            if body is None:
+                body = png(variant * 7919 + len(kind), *size)
+                self.encoded[(kind, variant)] = body
+        return Response(200, body, "image/png", headers={"Cache-Control": "max-age=31536000"})
+
+
 def register(router, config):
     service = PanelService(config)
+    pictures = Pictures()
+    router.add("GET", r"/pictures/([a-z]+)/([^/]+)", pictures.picture)
     config["panel"] = service
     router.add("GET", r"/_control/panel/hits", service.control_hits)
     router.add("GET", r"/_control/panel/size", service.control_size)

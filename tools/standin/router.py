@@ -98,6 +98,9 @@ class Router:
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out in separate writes: without this, each reply on a kept-alive
+    # connection waits for the client's delayed acknowledgement (about 40 ms).
+    disable_nagle_algorithm = True
     server_version = "QuorviaStandin/1"
 
     def log_message(self, fmt, *args):

@@ -111,14 +111,10 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent), storage_(getIt().get<StorageRep
 
     expiry_ = new PlaylistExpiry(user_, this);
 
-    // Category rows count the items of the loaded catalogues, and search fields without a
+    // Category rows show the loaded catalogues' counts, and search fields without a
     // handler of their own read and write the content state's search texts.
     QPointer<ContentBloc> content = content_;
-    CategoryItem::setCatalogueSource([content]() -> CategoryItem::Catalogue {
-        if (!content) return {};
-        const ContentState& state = content->state();
-        return {state.movies, state.series, state.channels};
-    });
+    CategoryItem::setCountSource([content]() -> CatalogueCounts { return content ? content->state().counts : CatalogueCounts(); });
     SearchView::setContentSearch({[content](bool isItemSearch, const QString& text) {
                                       if (content) content->searchTitle(isItemSearch, text);
                                   },
@@ -133,7 +129,7 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent), storage_(getIt().get<StorageRep
 }
 
 MyApp::~MyApp() {
-    CategoryItem::setCatalogueSource({});
+    CategoryItem::setCountSource({});
     SearchView::setContentSearch({});
 }
 

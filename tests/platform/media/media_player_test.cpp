@@ -4,6 +4,7 @@
 #include "platform/media/mpv_media_player.h"
 #include "support/test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -18,8 +19,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::unique_ptr<MpvMediaPlayer> headlessPlayer() {
+std::unique_ptr<MpvMediaPlayer> headlessPlayer(std::chrono::milliseconds progressWindow = 10s) {
     MediaPlayerConfiguration config;
+    config.progressWindow = progressWindow;
     config.videoOutput = QStringLiteral("null");
     config.audioOutput = QStringLiteral("null");
     return std::make_unique<MpvMediaPlayer>(config);
@@ -319,6 +321,77 @@ TEST_F(MediaPlayerTest, AfterDisposeCallsDoNothingAndStateReadsAsNew) {
     quick->dispose();
     qvtest::spin(200);
     EXPECT_FALSE(quick->state().playing);
+}
+
+// The control bar's watchdog reads "playing" and nothing else moving as a stream that plays.
+// A stream whose open never ends or whose data never becomes pictures must read like one that
+// never starts instead, and a stream that moves must not.
+TEST_F(MediaPlayerTest, AStreamThatNeverMovesStopsReadingAsPlaying) {
+    constexpr auto window = 2500ms;
+    for (const char* path : {"/hostile/garbage.ts", "/hostile/variants/5000.m3u8"}) {
+        SCOPED_TRACE(path);
+        auto p = headlessPlayer(window);
+        p->open(media(QString::fromLatin1(path)));
+        EXPECT_TRUE(p->state().playing) << "opening reads as playing";
+        ASSERT_TRUE(qvtest::waitUntil([&] { return !p->state().playing; }, 4 * int(window.count())));
+        EXPECT_FALSE(p->state().buffering);
+        EXPECT_FALSE(p->state().completed);
+        EXPECT_EQ(p->state().position, 0s);
+    }
+
+    auto live = headlessPlayer(window);
+    live->open(media(QStringLiteral("/live/user/pass/moving.ts")));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return live->state().position > 500ms; }, 10000));
+    const auto playsThrough = [&](int ms) {
+        QElapsedTimer wall;
+        wall.start();
+        while (wall.elapsed() < ms) {
+            if (!live->state().playing) return false;
+            qvtest::spin(100);
+        }
+        return true;
+    };
+    EXPECT_TRUE(playsThrough(2 * int(window.count())));
+    // A pause longer than the window is not a stall.
+    live->pause();
+    qvtest::spin(int(window.count()) * 3 / 2);
+    live->play();
+    const MediaTime resumedAt = live->state().position;
+    ASSERT_TRUE(qvtest::waitUntil([&] { return live->state().position > resumedAt; }, 5000));
+    EXPECT_TRUE(playsThrough(int(window.count())));
+}
+
+TEST_F(MediaPlayerTest, AStreamDeclaringFramesAbove8KEndsInTheErrorState) {
+    // 8200 x 4400 is just above 8K: the decoder refuses it before allocating any picture.
+    auto huge = headlessPlayer();
+    huge->open(media(QStringLiteral("/hostile/huge.y4m?w=8200&h=4400")));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !huge->state().playing; }, 8000));
+    qvtest::spin(500);
+    EXPECT_FALSE(huge->state().playing);
+    EXPECT_FALSE(huge->state().buffering);
+    EXPECT_FALSE(huge->state().completed);
+    EXPECT_FALSE(huge->state().width.has_value());
+
+    // The same raw format at an ordinary size plays.
+    auto small = headlessPlayer();
+    small->open(media(QStringLiteral("/hostile/huge.y4m?w=640&h=360")));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return small->state().position > 200ms; }, 8000));
+    EXPECT_TRUE(small->state().playing);
+    EXPECT_EQ(small->state().width, 640);
+}
+
+// libmpv's shutdown of a core that is still opening a stream takes seconds; dispose() hands it
+// to the release worker and returns.
+TEST_F(MediaPlayerTest, DisposeLeavesTheShutdownOfLibmpvToTheReleaseWorker) {
+    ASSERT_TRUE(qvtest::waitUntil([] { return MpvMediaPlayer::releasesInProgress() == 0; }, 20000));
+    player->open(media(QStringLiteral("/hostile/variants/5000.m3u8")));
+    qvtest::spin(1000);
+    ASSERT_TRUE(player->state().playing) << "still opening";
+    player->dispose();
+    EXPECT_EQ(MpvMediaPlayer::releasesInProgress(), 1);
+    EXPECT_FALSE(player->state().playing);
+    EXPECT_TRUE(player->state().playlist.isEmpty());
+    EXPECT_TRUE(qvtest::waitUntil([] { return MpvMediaPlayer::releasesInProgress() == 0; }, 20000));
 }
 
 namespace {

@@ -46,6 +46,20 @@ QList<CategoryModelPtr> usedCategories(const QList<CategoryModelPtr>& categories
     return kept;
 }
 
+// The marks of `kind` changed on the records of `state`: their counts follow.
+void recountMarks(ContentState& state, ContentsType kind) {
+    CatalogueCounts& counts = state.counts;
+    switch (kind) {
+        case ContentsType::movie: counts.movies = counts.movies.withMarksOf(state.movies); break;
+        case ContentsType::series: counts.series = counts.series.withMarksOf(state.series); break;
+        case ContentsType::channel:
+            counts.channels = counts.channels.withMarksOf(state.channels, false);
+            counts.catchUpChannels = counts.catchUpChannels.withMarksOf(state.channels, true);
+            break;
+        default: break;
+    }
+}
+
 }  // namespace
 
 ContentBloc::ContentBloc()
@@ -113,6 +127,7 @@ QCoro::Task<> ContentBloc::onLoadContents(LoadContents event) {
         next.movies = std::move(lists->movies);
         next.series = std::move(lists->series);
         next.channels = std::move(lists->channels);
+        next.counts = std::move(lists->counts);
     }
     next.dropStaleSelections();
     emitState(std::move(next));
@@ -155,7 +170,8 @@ QCoro::Task<std::optional<ContentBloc::Catalogues>> ContentBloc::fetchCatalogues
 ContentBloc::Catalogues ContentBloc::takeCatalogues(ContentState& state) {
     Catalogues lists{std::exchange(state.movieCategories, {}), std::exchange(state.seriesCategories, {}),
                      std::exchange(state.channelCategories, {}), std::exchange(state.movies, {}),
-                     std::exchange(state.series, {}),          std::exchange(state.channels, {})};
+                     std::exchange(state.series, {}),          std::exchange(state.channels, {}),
+                     std::exchange(state.counts, {})};
     return lists;
 }
 
@@ -170,6 +186,7 @@ ContentBloc::Catalogues ContentBloc::withoutUnusedCategories(Catalogues lists, Q
     lists.movieCategories = usedCategories(lists.movieCategories, lists.movies, keep);
     lists.seriesCategories = usedCategories(lists.seriesCategories, lists.series, keep);
     lists.channelCategories = usedCategories(lists.channelCategories, lists.channels, keep);
+    lists.counts = CatalogueCounts::of(lists.movies, lists.series, lists.channels);
     return lists;
 }
 
@@ -229,6 +246,7 @@ QCoro::Task<> ContentBloc::onLikedContent(LikedContent event) {
             break;
         default: break;
     }
+    recountMarks(next, event.type);
     emitState(std::move(next));
 }
 
@@ -250,6 +268,7 @@ QCoro::Task<> ContentBloc::onWatchedContent(WatchedContent event) {
             break;
         default: break;
     }
+    recountMarks(next, event.type);
     emitState(std::move(next));
 }
 
@@ -260,6 +279,7 @@ QCoro::Task<> ContentBloc::onAddToContinueMovies(AddToContinueMovies event) {
     if (!*life) co_return;
     ContentState next = state().copyWith(ContentProcessStatus::WATCHED);
     if (auto movie = findById(next.movies, event.id)) movie->progress = event.progress;
+    recountMarks(next, ContentsType::movie);
     emitState(std::move(next));
 }
 
@@ -270,6 +290,7 @@ QCoro::Task<> ContentBloc::onRemoveFromContinueMovies(RemoveFromContinueMovies e
     if (!*life) co_return;
     ContentState next = state().copyWith(ContentProcessStatus::WATCHED);
     if (auto movie = findById(next.movies, event.id)) movie->progress = 0.0;
+    recountMarks(next, ContentsType::movie);
     emitState(std::move(next));
 }
 
@@ -300,6 +321,7 @@ QCoro::Task<> ContentBloc::onClearLocalContent(ClearLocalContent event) {
             break;
         default: break;
     }
+    recountMarks(next, event.type);
     emitState(std::move(next));
     co_return;
 }

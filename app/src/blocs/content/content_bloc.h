@@ -58,6 +58,7 @@ private:
         QList<ContentModelPtr> movies;
         QList<ContentModelPtr> series;
         QList<ChannelModelPtr> channels;
+        CatalogueCounts counts;
     };
     // Which load a running handler belongs to: its generation and its playlist's data box.
     struct LoadTicket {
@@ -80,8 +81,9 @@ private:
 
     // Nothing when the load went stale on the way.
     QCoro::Task<std::optional<Catalogues>> fetchCatalogues(QString m3uUrl, LoadTicket ticket);
+    // Drops the categories no item refers to (except `keep`) and counts the items of the rest.
     static Catalogues withoutUnusedCategories(Catalogues lists, QStringList keep);
-    // Moves the six lists out of `state`, leaving them empty.
+    // Moves the six lists out of `state`, leaving them empty (and their counts zero).
     static Catalogues takeCatalogues(ContentState& state);
     // Drops the lists; the records they alone held are freed off the UI thread, before the
     // next load's records are built.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blocs/content/category_counts.h"
 #include "models/category_model.h"
 #include "models/channel_model.h"
 #include "models/content_model.h"
@@ -23,6 +24,9 @@ struct ContentState {
     QList<ContentModelPtr> movies;
     QList<ContentModelPtr> series;
     QList<ChannelModelPtr> channels;
+    // How many items each category of the lists above holds; counted once per published
+    // catalogue, the marks again whenever a handler changes them.
+    CatalogueCounts counts;
     QString searchTitle;        // the item search field
     QString secondSearchTitle;  // the category search field
     int selectedChannelCategoryIndex = -1;
@@ -35,6 +39,7 @@ struct ContentState {
 
     // `secondSearchTitle`, `programs` and `selectedProgramIndex` do not take part: a change of
     // them alone is not published, which is why the handlers that set them change the status.
+    // Neither do `counts`: they follow the lists and marks, whose handlers change the status.
     bool operator==(const ContentState& other) const;
 
     // Clears the live selection where it points past the lists (after a load or a reset), so

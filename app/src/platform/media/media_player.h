@@ -56,12 +56,23 @@ struct MediaPlayerConfiguration {
     static constexpr qint64 kLiveBufferSize = 64ll * 1024 * 1024;
 
     qint64 bufferSize = kDefaultBufferSize;
+    // A media that reads as playing but whose position has not moved for this long (from its
+    // open, or since it last moved, was resumed or stopped buffering) reads as neither playing
+    // nor buffering, the way a stream that never starts reads. Long enough for a slow panel's
+    // first picture: libmpv itself gives up on a silent server after 10 s.
+    std::chrono::milliseconds progressWindow{10000};
     // Where the picture and sound go; headless tools and tests use "null" for both.
     QString videoOutput = QStringLiteral("libmpv");
     QString audioOutput = QStringLiteral("auto");
 };
 
 // What a player knows at any moment. A disposed player reads as a fresh one.
+//
+// playing: the media plays, or is still being opened (its duration then reads 0); false when
+// it is paused, has completed, waits for data (buffering), failed, or reads as playing without
+// its position moving for longer than the configuration's progress window. A media that fails
+// (no answer, a 404, a picture larger than the decoder accepts) reads neither playing nor
+// buffering nor completed.
 struct MediaPlayerState {
     bool playing = false;
     bool buffering = false;

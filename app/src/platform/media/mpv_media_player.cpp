@@ -5,7 +5,9 @@
 #include "platform/media/plain_video_surface.h"
 #include "platform/media/stream_schemes.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <mpv/client.h>
@@ -35,6 +37,21 @@ QString oneLine(QString text) {
     text.replace(u'\n', u' ');
     return text;
 }
+
+// libmpv's shutdown waits for every thread of the core, among them one that may still be
+// opening a stream (a master playlist of thousands of variants takes seconds to give up). It
+// runs here, never on the UI thread. The application waits for the pending ones as it ends.
+QThreadPool& releaseWorker() {
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        qAddPostRoutine([] { releaseWorker().waitForDone(); });
+        return made;
+    }();
+    return *pool;
+}
+
+std::atomic<int> pendingReleases{0};
 
 QString nodeString(const mpv_node& node) {
     return node.format == MPV_FORMAT_STRING && node.u.string ? QString::fromUtf8(node.u.string) : QString();
@@ -69,6 +86,9 @@ MpvMediaPlayer::MpvMediaPlayer(const MediaPlayerConfiguration& configuration, QO
         {"keep-open", "yes"},
         {"demuxer-max-bytes", buffer},
         {"demuxer-max-back-bytes", buffer},
+        // The demuxer buffers bound the packets, not the pictures: a stream may declare frames
+        // of any size and the decoder would allocate them.
+        {"vd-lavc-o", "max_pixels=" + QByteArray::number(kMaxFramePixels)},
         {"ytdl", "no"},
         {"network-timeout", kNetworkTimeoutSeconds},
         {"volume-max", "200"},
@@ -109,7 +129,13 @@ MpvMediaPlayer::MpvMediaPlayer(const MediaPlayerConfiguration& configuration, QO
         return;
     }
     mpv().setWakeupCallback(handle_, &MpvMediaPlayer::onWakeup, this);
+
+    progressCheck_.setInterval(std::clamp<int>(int(configuration_.progressWindow.count() / 4), 50, 1000));
+    connect(&progressCheck_, &QTimer::timeout, this, &MpvMediaPlayer::checkProgress);
+    sinceProgress_.start();
 }
+
+int MpvMediaPlayer::releasesInProgress() { return pendingReleases.load(); }
 
 MpvMediaPlayer::~MpvMediaPlayer() { dispose(); }
 
@@ -187,6 +213,8 @@ void MpvMediaPlayer::open(const Media& media) {
     if (!handle_) return;
     state_.playlist = {media};
     pause_ = false;
+    noteProgress();
+    progressCheck_.start();
     // Until the new media starts, what libmpv reports is about the one before.
     awaitingStart_ = true;
 
@@ -251,6 +279,7 @@ void MpvMediaPlayer::playOrPause() {
 
 void MpvMediaPlayer::seek(MediaTime position) {
     if (!handle_) return;
+    noteProgress();
     const double seconds = std::max<qint64>(0, position.count()) / 1e6;
     command({QStringLiteral("seek"), QString::number(seconds, 'f', 6), QStringLiteral("absolute")});
 }
@@ -296,6 +325,8 @@ void MpvMediaPlayer::dispose() {
     inFlight_ = 0;
     inFlightDone_ = nullptr;
     loadsInFlight_ = 0;
+    progressCheck_.stop();
+    stalled_ = false;
     state_ = MediaPlayerState{};
     raw_ = MediaPlayerState{};
 }
@@ -306,7 +337,30 @@ void MpvMediaPlayer::destroyHandle() {
     handle_ = nullptr;
     // After this returns libmpv calls the wakeup callback no more.
     mpv().setWakeupCallback(handle, nullptr, nullptr);
-    mpv().terminateDestroy(handle);
+    ++pendingReleases;
+    releaseWorker().start([handle] {
+        mpv().terminateDestroy(handle);
+        --pendingReleases;
+    });
+}
+
+void MpvMediaPlayer::noteProgress() {
+    sinceProgress_.restart();
+    stalled_ = false;
+}
+
+void MpvMediaPlayer::checkProgress() {
+    if (!handle_) return;
+    const bool idle = loading_ ? false : idleActive_;
+    const bool couldMove = !idle && !pause_ && !eofReached_ && !pausedForCache_;
+    if (!couldMove) {
+        // Paused, waiting for data, ended or failed: the window starts again when it plays.
+        noteProgress();
+        return;
+    }
+    if (stalled_ || sinceProgress_.elapsed() < configuration_.progressWindow.count()) return;
+    stalled_ = true;
+    updateDerived();
 }
 
 VideoSurface* MpvMediaPlayer::createVideoSurface(QWidget* parent) {
@@ -459,7 +513,12 @@ void MpvMediaPlayer::handleProperty(quint64 id, const void* data) {
         case pIdleActive: idleActive_ = flag(); break;
         case pEofReached: eofReached_ = flag(); break;
         case pPausedForCache: pausedForCache_ = flag(); break;
-        case pTimePos: raw_.position = toMediaTime(real()); break;
+        case pTimePos: {
+            const MediaTime position = toMediaTime(real());
+            if (position != raw_.position) noteProgress();
+            raw_.position = position;
+            break;
+        }
         case pDuration: raw_.duration = toMediaTime(real()); break;
         case pVolume:
             if (has) state_.volume = real();
@@ -531,7 +590,7 @@ void MpvMediaPlayer::updateDerived() {
     const bool eof = !stale && eofReached_;
     const bool idle = loading_ ? false : idleActive_;
     state_.buffering = !stale && pausedForCache_;
-    state_.playing = !idle && !pause_ && !eof && !state_.buffering;
+    state_.playing = !idle && !pause_ && !eof && !state_.buffering && !stalled_;
     state_.completed = eof;
 
     // Listeners may dispose the player: stop at once when one did.

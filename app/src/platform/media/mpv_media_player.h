@@ -2,7 +2,9 @@
 
 #include "platform/media/media_player.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <atomic>
 #include <deque>
@@ -47,6 +49,13 @@ public:
     const MediaPlayerState& state() const override { return state_; }
     VideoSurface* createVideoSurface(QWidget* parent) override;
 
+    // libmpv cores released by dispose() whose shutdown is still running on the release worker.
+    static int releasesInProgress();
+
+    // The largest picture the decoder accepts, in pixels: 8K (8192 x 4320). A stream declaring
+    // larger frames fails like one that cannot be decoded, instead of taking hundreds of MB.
+    static constexpr qint64 kMaxFramePixels = 8192ll * 4320;
+
     // Only StreamSchemes addresses are opened; anything else (local files, mpv's own
     // protocols) is refused like an address that does not answer.
     static bool isAllowedAddress(const QString& uri);
@@ -84,6 +93,8 @@ private:
     void updateDerived();
     MediaTrack findTrack(const QList<MediaTrack>& list, const QString& id) const;
     void destroyHandle();
+    void checkProgress();
+    void noteProgress();
     void handOver();
     void giveToNewest();
     void afterContextLost();
@@ -109,6 +120,10 @@ private:
     bool pausedForCache_ = false;
     bool loading_ = false;
     bool awaitingStart_ = false;
+    // Time since the media last moved (or could not be expected to: paused, buffering, ended).
+    QElapsedTimer sinceProgress_;
+    QTimer progressCheck_;
+    bool stalled_ = false;
     // The media's values as libmpv last reported them; published unless they are stale.
     MediaPlayerState raw_;
     QString aid_ = QStringLiteral("auto");

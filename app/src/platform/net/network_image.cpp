@@ -4,6 +4,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
+#include <QtMath>
 
 NetworkImage::NetworkImage(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_NoSystemBackground); }
 
@@ -11,20 +13,57 @@ void NetworkImage::setUrl(const QString& url) {
     if (url == url_ && state_ != State::empty) return;
     url_ = url;
     image_ = QImage();
-    const int generation = ++generation_;
+    requested_ = QSize();
+    delete pending_.data();
     if (url.isEmpty()) {
         setState(State::failed);
         return;
     }
-    const QImage ready = ImageLoader::instance().cached(url);
+    const QImage ready = ImageLoader::instance().cached(url, drawSize());
     if (!ready.isNull()) {
+        requested_ = drawSize();
         image_ = ready;
         setState(State::loaded);
         return;
     }
     setState(State::loading);
-    ImageLoader::instance().load(url, this, [this, generation](const QImage& image) {
-        if (generation != generation_) return;  // a newer address replaced this one
+    scheduleRequest();
+}
+
+void NetworkImage::scheduleRequest() {
+    // Asked for once the caller's layout has given the widget its size, once per turn.
+    if (requestScheduled_) return;
+    requestScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        requestScheduled_ = false;
+        request();
+    });
+}
+
+QSize NetworkImage::drawSize() const {
+    const qreal ratio = devicePixelRatioF();
+    return QSize(qCeil(width() * ratio), qCeil(height() * ratio));
+}
+
+void NetworkImage::request() {
+    const QSize size = drawSize();
+    if (url_.isEmpty() || size.isEmpty() || state_ == State::failed) return;
+    if (!requested_.isEmpty() && size.width() <= requested_.width() && size.height() <= requested_.height()) return;
+    requested_ = size;
+    const QImage ready = ImageLoader::instance().cached(url_, size);
+    if (!ready.isNull()) {
+        delete pending_.data();
+        image_ = ready;
+        setState(State::loaded);
+        return;
+    }
+    // A smaller picture already shown stays until the larger one is there.
+    delete pending_.data();
+    pending_ = new QObject(this);
+    QObject* const pending = pending_;
+    ImageLoader::instance().load(url_, size, pending, [this, pending](const QImage& image) {
+        delete pending;
+        if (image.isNull() && state_ == State::loaded) return;  // keep the smaller one
         image_ = image;
         setState(image.isNull() ? State::failed : State::loaded);
     });
@@ -80,7 +119,12 @@ void NetworkImage::updateChildren() {
     if (error_) error_->setVisible(showError);
 }
 
-void NetworkImage::resizeEvent(QResizeEvent*) { updateChildren(); }
+void NetworkImage::resizeEvent(QResizeEvent*) {
+    updateChildren();
+    scheduleRequest();
+}
+
+void NetworkImage::showEvent(QShowEvent*) { scheduleRequest(); }
 
 void NetworkImage::paintEvent(QPaintEvent*) {
     if (state_ != State::loaded || image_.isNull()) return;

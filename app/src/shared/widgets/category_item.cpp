@@ -4,44 +4,40 @@
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"
-#include "shared/widgets/marquee_text.h"
-#include "shared/widgets/styled_label.h"
+#include "shared/widgets/record_list_model.h"
 
-#include <QHBoxLayout>
-#include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <algorithm>
-
 namespace {
-std::function<CategoryItem::Catalogue()>& catalogueSource() {
-    static std::function<CategoryItem::Catalogue()> source;
+
+std::function<CatalogueCounts()>& countSource() {
+    static std::function<CatalogueCounts()> source;
     return source;
 }
 
-template <typename Item>
-int countIn(const QList<std::shared_ptr<Item>>& items, const QString& id, auto&& extraFilter) {
-    auto keep = [&](const std::shared_ptr<Item>& item) -> bool {
-        if (!item || !extraFilter(*item)) return false;
-        if (id == QLatin1String("all")) return true;
-        if (id == QLatin1String("recent")) return item->watched;
-        if (id == QLatin1String("favorites")) return item->liked;
-        if (id == QLatin1String("continue-watching")) {
-            if constexpr (requires { item->progress; }) return item->progress > 0;
-            return false;
-        }
-        return item->categoryId == id;
-    };
-    return int(std::count_if(items.begin(), items.end(), keep));
+constexpr int kPadding = 20;
+constexpr int kGap = 20;
+constexpr int kAccentGap = 10;
+constexpr int kAccentWidth = 5;
+constexpr int kAccentHeight = 30;
+const QRgb kAccent = 0xE2DF095B;
+
+TextStyle rowStyle(bool selected) {
+    const TextStyle base = AppFonts::textDarkTheme().bodyMedium.withSize(18);
+    return selected ? base.withColor(Qt::white).withWeight(AppFonts::fontWeightBold)
+                    : base.withColor(QColor(255, 255, 255, 153)).withWeight(AppFonts::fontWeightMedium);
 }
 
-constexpr int kAccentGap = 10;
 }  // namespace
 
-void CategoryItem::setCatalogueSource(std::function<Catalogue()> source) { catalogueSource() = std::move(source); }
+void CategoryItem::setCountSource(std::function<CatalogueCounts()> source) { countSource() = std::move(source); }
 
-CategoryItem::Catalogue CategoryItem::currentCatalogue() { return catalogueSource() ? catalogueSource()() : Catalogue(); }
+CatalogueCounts CategoryItem::currentCounts() { return countSource() ? countSource()() : CatalogueCounts(); }
+
+CategoryItem::CategoryItem(ContentsType kind, bool isReply, QObject* parent)
+    : RecordDelegate(parent), kind_(kind), isReply_(isReply) {}
 
 QString CategoryItem::labelOf(const CategoryModel& category) {
     if (category.id == QLatin1String("all")) return loc().all();
@@ -51,104 +47,48 @@ QString CategoryItem::labelOf(const CategoryModel& category) {
     return category.title;
 }
 
-int CategoryItem::countItems(const CategoryModel& category, ContentsType kind, bool isReply, const Catalogue& catalogue) {
-    const auto any = [](const auto&) { return true; };
-    switch (kind) {
-    case ContentsType::movie: return countIn(catalogue.movies, category.id, any);
-    case ContentsType::series: return countIn(catalogue.series, category.id, any);
-    case ContentsType::channel:
-        if (isReply) return countIn(catalogue.channels, category.id, [](const ChannelModel& c) { return c.tvArchived; });
-        return countIn(catalogue.channels, category.id, any);
-    default: return 0;
-    }
+QString CategoryItem::countText(const CategoryModel& category) const {
+    return QString::number(currentCounts().count(category.id, kind_, isReply_));
 }
 
-CategoryItem::CategoryItem(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params)) {
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_Hover);
-    setFixedHeight(kRowHeight + 6);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-    label_ = new MarqueeText(QString(), this);
-    count_ = new StyledLabel(QString(), AppFonts::textDarkTheme().bodyMedium, Qt::AlignRight | Qt::AlignVCenter, this);
-    for (QWidget* w : {static_cast<QWidget*>(label_), static_cast<QWidget*>(count_)})
-        w->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    auto* layout = new QHBoxLayout(this);
-    // 5-px margins around the row, 20-px padding inside it, and room for the accent bar.
-    const int right = 5 + 20 + (params_.isSelected ? kAccentGap + 5 : 0);
-    layout->setContentsMargins(5 + 20, 3, right, 3);
-    layout->setSpacing(0);
-    layout->addWidget(label_, 1, Qt::AlignVCenter);
-    layout->addSpacing(20);
-    layout->addWidget(count_, 0, Qt::AlignVCenter);
-    refresh();
-    restyle();
-}
-
-QString CategoryItem::label() const { return label_->text(); }
-QString CategoryItem::countText() const { return count_->text(); }
-bool CategoryItem::isMarqueeOn() const { return label_->scrollingEnabled(); }
-
-QRect CategoryItem::accentBar() const {
-    if (!params_.isSelected) return {};
-    const QRect r = row();
-    return QRect(r.right() + 1 - 20 - 5, r.center().y() - 15 + 1, 5, 30);
-}
-
-void CategoryItem::refresh() {
-    if (!params_.category) return;
-    label_->setText(labelOf(*params_.category));
-    count_->setText(QString::number(countItems(*params_.category, params_.contentType, params_.isReply, currentCatalogue())));
-}
-
-void CategoryItem::restyle() {
-    const TextStyle base = AppFonts::textDarkTheme().bodyMedium.withSize(18);
-    const TextStyle style = params_.isSelected ? base.withColor(Qt::white).withWeight(AppFonts::fontWeightBold)
-                                               : base.withColor(QColor(255, 255, 255, 153)).withWeight(AppFonts::fontWeightMedium);
-    label_->setFont(style.font());
-    label_->setColor(style.color);
-    label_->setScrollingEnabled(params_.isSelected || hovered_);
-    count_->setStyle(style);
-    update();
-}
-
-void CategoryItem::select() {
-    if (!params_.category) return;
-    auto onSelect = params_.onSelect;
-    if (UtilRepository::isAdult(params_.category->title)) {
-        getIt().get<UtilRepository>().showLockAlert(this, std::move(onSelect));
+void CategoryItem::select(QWidget* context, const CategoryModel& category, std::function<void()> onSelect) {
+    if (UtilRepository::isAdult(category.title)) {
+        getIt().get<UtilRepository>().showLockAlert(context, std::move(onSelect));
         return;
     }
     if (onSelect) onSelect();
 }
 
-void CategoryItem::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+QRect CategoryItem::accentBar(const QRect& itemRect, bool selected) {
+    if (!selected) return {};
+    const QRect box = rowBox(itemRect);
+    return QRect(box.right() + 1 - kPadding - kAccentWidth, box.center().y() - kAccentHeight / 2 + 1, kAccentWidth, kAccentHeight);
+}
+
+void CategoryItem::paintItem(QPainter& p, const RecordItem& item) const {
+    const CategoryModelPtr category = RecordList<CategoryModel>::recordAt(item.index);
+    if (!category) return;
     p.setRenderHint(QPainter::Antialiasing);
-    if (params_.isFocused || hovered_) {
+    const QRect box = rowBox(item.rect);
+    if (isFramed(item)) {
         p.setPen(QPen(QColor(255, 255, 255, 179), 1.5));
-        p.drawRoundedRect(QRectF(row()).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
     }
-    if (params_.isSelected) {
+    int right = box.right() + 1 - kPadding;
+    if (item.selected) {
         QPainterPath bar;
-        bar.addRoundedRect(QRectF(accentBar()), 5, 5);
-        p.fillPath(bar, QColor::fromRgba(0xE2DF095B));
+        bar.addRoundedRect(QRectF(accentBar(item.rect, true)), 5, 5);
+        p.fillPath(bar, QColor::fromRgba(kAccent));
+        right -= kAccentWidth + kAccentGap;
     }
-}
-
-void CategoryItem::enterEvent(QEnterEvent*) {
-    hovered_ = true;
-    restyle();
-}
-
-void CategoryItem::leaveEvent(QEvent*) {
-    hovered_ = false;
-    restyle();
-}
-
-void CategoryItem::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    event->accept();
-    select();
+    const TextStyle style = rowStyle(item.selected);
+    p.setFont(style.font());
+    p.setPen(style.color);
+    const QString count = countText(*category);
+    const int countWidth = qCeil(QFontMetricsF(p.font()).horizontalAdvance(count));
+    const QRectF countBox(right - countWidth, box.top(), countWidth, box.height());
+    p.drawText(countBox, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, count);
+    const QRectF labelBox(box.left() + kPadding, box.top(), qMax(0.0, countBox.left() - kGap - box.left() - kPadding), box.height());
+    drawMarquee(p, item, labelBox, labelOf(*category), isMarqueeOn(item));
 }

@@ -1,76 +1,62 @@
 #pragma once
 
+#include "blocs/content/category_counts.h"
 #include "models/category_model.h"
-#include "models/channel_model.h"
-#include "models/content_model.h"
 #include "models/enums.h"
+#include "shared/widgets/record_delegate.h"
 
-#include <QList>
-#include <QWidget>
+#include <QRect>
+#include <QString>
 
 #include <functional>
 
-class MarqueeText;
-class StyledLabel;
+class QWidget;
 
-// One row of a category list: the category's label, how many items it holds, and the accent
-// bar of the selected row. A category whose title looks adult opens only after the parental
-// PIN.
-class CategoryItem : public QWidget {
+// How a category row looks and what a tap on it does: the category's label, how many items it
+// holds, the accent bar of the selected row and the frame of the hovered or focused one; a
+// category whose title looks adult opens only after the parental PIN. The rows are painted
+// by this delegate inside a CategoryList, never one widget per category.
+//
+// The number comes from the content state's counts (CatalogueCounts), read when the row is
+// painted: the owning list repaints when the state changes (CategoryList::refresh).
+class CategoryItem : public RecordDelegate {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 50;
+    static constexpr int kRowExtent = kRowHeight + 6;  // with the 3-px margins above and below
 
-    // The loaded catalogues the counts are taken from (the content state's lists).
-    struct Catalogue {
-        QList<ContentModelPtr> movies;
-        QList<ContentModelPtr> series;
-        QList<ChannelModelPtr> channels;
-    };
-    // Where rows read the current catalogues when they draw; the content state holder
-    // installs its own. Without one, every count is 0.
-    static void setCatalogueSource(std::function<Catalogue()> source);
-    static Catalogue currentCatalogue();
+    // Where rows read the counts of the loaded catalogues; the application root installs the
+    // content state's. Without one, every count is 0.
+    static void setCountSource(std::function<CatalogueCounts()> source);
+    static CatalogueCounts currentCounts();
 
-    struct Params {
-        CategoryModelPtr category;
-        ContentsType contentType = ContentsType::channel;
-        bool isSelected = false;
-        bool isFocused = false;  // framed as if the pointer were over it
-        bool isReply = false;    // catch-up list: only channels with catch-up count
-        std::function<void()> onSelect;
-    };
-
-    explicit CategoryItem(Params params, QWidget* parent = nullptr);
+    // `kind` is the kind of items counted; with `isReply` (catch-up lists) only channels with
+    // catch-up count.
+    explicit CategoryItem(ContentsType kind, bool isReply = false, QObject* parent = nullptr);
 
     // The label of a category: the localized name of the fixed ones, else its title.
     static QString labelOf(const CategoryModel& category);
-    // How many items of `kind` the category holds in `catalogue`.
-    static int countItems(const CategoryModel& category, ContentsType kind, bool isReply, const Catalogue& catalogue);
+    // The number a row of `category` shows now.
+    QString countText(const CategoryModel& category) const;
 
-    // Opens the category: at once, or after the right PIN for an adult-looking title.
-    void select();
-    // Reads the catalogues again (the owning list calls this when the content state changed).
-    void refresh();
+    // Opens the category: `onSelect` at once, or after the right PIN for an adult-looking title.
+    static void select(QWidget* context, const CategoryModel& category, std::function<void()> onSelect);
 
-    QString label() const;
-    QString countText() const;
-    bool isHovered() const { return hovered_; }
-    bool isMarqueeOn() const;
-    QRect row() const { return rect().adjusted(5, 3, -5, -3); }
-    QRect accentBar() const;
+    // Geometry of a row painted in `itemRect`: the framed box, and the accent bar (empty when
+    // the row is not selected).
+    static QRect rowBox(const QRect& itemRect) { return itemRect.adjusted(5, 3, -5, -3); }
+    static QRect accentBar(const QRect& itemRect, bool selected);
+    // The label runs as a marquee while the row is selected or the pointer is over it.
+    static bool isMarqueeOn(const RecordItem& item) { return item.selected || item.hovered; }
+    // The frame shows while the pointer is over the row or the owner highlights it.
+    static bool isFramed(const RecordItem& item) { return item.hovered || item.highlighted; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    ContentsType kind() const { return kind_; }
+    bool isReply() const { return isReply_; }
+
+    void paintItem(QPainter& painter, const RecordItem& item) const override;
 
 private:
-    void restyle();
-
-    Params params_;
-    bool hovered_ = false;
-    MarqueeText* label_;
-    StyledLabel* count_;
+    ContentsType kind_;
+    bool isReply_;
 };

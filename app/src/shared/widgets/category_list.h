@@ -1,0 +1,47 @@
+#pragma once
+
+#include "models/category_model.h"
+#include "models/enums.h"
+#include "shared/widgets/record_list_model.h"
+#include "shared/widgets/record_list_view.h"
+
+class CategoryItem;
+
+// A category list of the browse screens (live TV, catch-up, catalogue): the rows of
+// CategoryItem on the shared list, for any number of categories.
+//
+//   auto* list = new CategoryList(ContentsType::channel, /*isReply*/ false, this);
+//   list->setCategories(shown);                 // after order, search and hidden categories
+//   list->setSelectedRow(selectedCategoryIndex);
+//   list->setReorderable(true);                 // rows from the fourth on can be dragged
+//   connect(list, &CategoryList::categorySelected, this, &ChannelsScreen::selectCategory);
+//   connect(list, &RecordView::rowDropped, this, ...);   // CategoryOrder::drop, then rebuild
+//   // on every new content state: list->refresh() (the counts are read when rows paint)
+//
+// A tap on a row opens it through CategoryItem::select (the PIN for an adult-looking title)
+// and then reports categorySelected with the row; a row whose category left the list while
+// the PIN was asked is not reported.
+class CategoryList : public RecordListView {
+    Q_OBJECT
+public:
+    explicit CategoryList(ContentsType kind, bool isReply = false, QWidget* parent = nullptr);
+
+    void setCategories(QList<CategoryModelPtr> categories);
+    const QList<CategoryModelPtr>& categories() const { return model_->records(); }
+    CategoryModelPtr categoryAt(int row) const { return model_->at(row); }
+    CategoryItem* item() const { return item_; }
+
+    // Rows from the fourth on (the fixed categories stay) can be dragged by a long press.
+    void setReorderable(bool on);
+    // The counts or marks changed: repaint the rows.
+    void refresh();
+
+signals:
+    void categorySelected(int row);
+
+private:
+    void open(int row);
+
+    RecordList<CategoryModel>* model_;
+    CategoryItem* item_;
+};

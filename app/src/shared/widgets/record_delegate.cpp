@@ -1,0 +1,90 @@
+#include "shared/widgets/record_delegate.h"
+
+#include "shared/widgets/record_view.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionViewItem>
+
+#include <cmath>
+
+QSize RecordDelegate::pictureSize(const QRect&) const { return {}; }
+
+QImage RecordDelegate::fitPicture(const QImage& source, QSize size, ImageFit fit, qreal pixelRatio) {
+    if (source.isNull() || size.isEmpty()) return {};
+    const QSize pixels = (QSizeF(size) * pixelRatio).toSize();
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    {
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF target = fitRect(QSizeF(source.size()), QRectF(QPointF(0, 0), QSizeF(pixels)), fit);
+        // Scaled once here, so that every frame after this draws the picture unscaled.
+        const QImage scaled = source.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        p.drawImage(target.topLeft(), scaled);
+    }
+    out.setDevicePixelRatio(pixelRatio);
+    return out;
+}
+
+void RecordDelegate::drawMarquee(QPainter& painter, const RecordItem& item, const QRectF& box, const QString& text,
+                                 bool scrolling, Qt::Alignment alignment, bool elide) {
+    const QFontMetricsF metrics(painter.font());
+    const double width = metrics.horizontalAdvance(text);
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    if (scrolling && item.view && width > box.width()) {
+        const double period = std::ceil(width) + kMarqueeGap;
+        const double offset = std::fmod(double(item.view->marqueeTime(item.row)) * kMarqueeVelocity / 1000.0, period);
+        const QRectF line(box.left() - offset, box.top(), std::ceil(width), box.height());
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        painter.drawText(line.translated(period, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    } else {
+        const QString shown = elide ? metrics.elidedText(text, Qt::ElideRight, box.width()) : text;
+        painter.drawText(box, int(alignment) | Qt::TextSingleLine, shown);
+    }
+    painter.restore();
+}
+
+void RecordDelegate::drawPicture(QPainter& painter, const QRectF& box, const RecordPicture& picture, qreal radius,
+                                 const QImage& placeholder, const QImage& error) {
+    const QImage* image = nullptr;
+    switch (picture.state) {
+        case RecordPicture::State::loaded: image = &picture.image; break;
+        case RecordPicture::State::failed: image = error.isNull() ? &placeholder : &error; break;
+        case RecordPicture::State::loading: image = &placeholder; break;
+        case RecordPicture::State::none: image = &placeholder; break;
+    }
+    if (!image || image->isNull()) return;
+    painter.save();
+    if (radius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(box, radius, radius);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(clip, Qt::IntersectClip);
+    }
+    const QSizeF logical = QSizeF(image->size()) / image->devicePixelRatio();
+    if (logical == box.size()) {
+        painter.drawImage(box.topLeft(), *image);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(box, *image);
+    }
+    painter.restore();
+}
+
+void RecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    RecordItem item;
+    item.index = index;
+    item.row = index.row();
+    item.rect = option.rect;
+    item.selected = option.state.testFlag(QStyle::State_Selected);
+    item.hovered = option.state.testFlag(QStyle::State_MouseOver);
+    item.focused = option.state.testFlag(QStyle::State_HasFocus);
+    painter->save();
+    paintItem(*painter, item);
+    painter->restore();
+}
+
+QSize RecordDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const { return option.rect.size(); }
