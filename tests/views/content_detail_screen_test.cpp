@@ -291,13 +291,19 @@ TEST_F(ContentDetailScreenTest, LeavingThePlayerKeepsThePosition) {
 }
 
 TEST_F(ContentDetailScreenTest, ThePosterFliesFromTheTileIntoPlace) {
-    QWidget* home = navigator()->topPage();
-    QImage tile(160, 200, QImage::Format_ARGB32);
-    tile.fill(Qt::red);
-    PosterHero::Source hero;
-    hero.tag = PosterHero::tag("101");
-    hero.globalRect = QRect(home->mapToGlobal(QPoint(300, 300)), tile.size());
-    hero.picture = tile;
+    // A tile's poster where the screen beneath shows it.
+    auto* tile = new QWidget(host());
+    tile->setAutoFillBackground(true);
+    QPalette red = tile->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    tile->setPalette(red);
+    tile->setGeometry(300, 300, 160, 200);
+    tile->show();
+    tile->raise();
+    PosterHero::Source hero = PosterHero::fromScreen(QRect(tile->mapToGlobal(QPoint(0, 0)), tile->size()), "content-101");
+    ASSERT_TRUE(hero.isValid());
+    EXPECT_EQ(hero.picture.pixelColor(80, 100), QColor(Qt::red));
+    delete tile;
     ContentDetailScreen* screen = openMovie(item("101", "Hero"), hero);
     auto* flight = screen->window()->findChild<PosterHero*>();
     ASSERT_NE(flight, nullptr);

@@ -20,106 +20,71 @@ JsonReply reply(const QByteArray& json) {
 
 JsonReply corpus(const char* name) { return reply(qvtest::readFile(qvtest::corpusPath(QStringLiteral("panel/") + name))); }
 
-TEST(ContentDetailTexts, TheCorpusRepliesOfAMovieAndASeries) {
-    const ContentDetailTexts movie = ContentDetailTexts::read(ContentsType::movie, corpus("movie.json"));
+// The texts themselves are the catalogue panel's (content_detail_texts_test.cpp); the pages
+// also take the trailer key and the cover, read after the rating.
+TEST(ContentDetailPageTexts, TheCorpusRepliesOfAMovieAndASeries) {
+    const ContentDetailTexts movie = ContentDetailTexts::fromPageDetails(ContentsType::movie, corpus("movie.json"));
     EXPECT_TRUE(movie.hasInfo);
-    EXPECT_FALSE(movie.failed);
-    EXPECT_TRUE(movie.plot.startsWith("A brief description")) << movie.plot.toStdString();  // "description" before "plot"
+    EXPECT_FALSE(movie.unreadable);
     EXPECT_EQ(movie.year, "2023");
-    EXPECT_EQ(movie.duration, "2hr 0min");
-    EXPECT_EQ(movie.languageCount, "1");
-    EXPECT_EQ(movie.rating, "7.8");  // a number, written as the panel sent it
-    EXPECT_EQ(movie.genre, "Action, Drama, Sci-Fi");
+    EXPECT_EQ(movie.rating, "7.8");
     EXPECT_EQ(movie.trailer.value_or("?"), "abcdefghijk");
     EXPECT_EQ(movie.cover.value_or("?"), "https://example.com/images/cover_big.jpg");
     EXPECT_FALSE(movie.hasVideo);
-    EXPECT_EQ(movie.codec, "");
 
-    const ContentDetailTexts series = ContentDetailTexts::read(ContentsType::series, corpus("show.json"));
+    const ContentDetailTexts series = ContentDetailTexts::fromPageDetails(ContentsType::series, corpus("show.json"));
     EXPECT_TRUE(series.hasInfo);
-    EXPECT_FALSE(series.failed);
-    EXPECT_TRUE(series.plot.startsWith("A heartwarming drama"));
-    EXPECT_EQ(series.year, "2025");  // "releaseDate" for a series
-    EXPECT_EQ(series.duration, "");
-    EXPECT_EQ(series.rating, "0");
-    EXPECT_EQ(series.genre, "Drama, Family");
+    EXPECT_EQ(series.year, "2025");
+    EXPECT_EQ(series.trailer.value_or("?"), "abcdefghijk");
     EXPECT_EQ(series.cover.value_or("?"), "https://example-iptv.com/images/small-town-main.jpg");
+
+    // The catalogue's reading takes neither.
+    const ContentDetailTexts panel = ContentDetailTexts::fromDetails(ContentsType::movie, corpus("movie.json"));
+    EXPECT_FALSE(panel.trailer.has_value());
+    EXPECT_FALSE(panel.cover.has_value());
 }
 
-TEST(ContentDetailTexts, FieldsOneByOne) {
+TEST(ContentDetailPageTexts, TrailerCoverAndWhereTheReadingStops) {
     struct Case {
         const char* name;
         ContentsType kind;
         QByteArray info;
-        const char* expected;  // "<plot>|<year>|<duration>|<languages>|<rating>|<genre>|<codec>|<trailer>|<cover>|<failed>"
+        const char* expected;  // "<trailer>|<cover>|<genre>|<codec>|<video>|<unreadable>"
     };
     const Case cases[] = {
-        {"nothing named", ContentsType::movie, "{}", "|||1|||||-|ok"},
-        {"plot when there is no description", ContentsType::movie, R"({"plot":"p"})", "p|||1|||||-|ok"},
-        {"a null description counts as absent", ContentsType::movie, R"({"description":null,"plot":"p"})", "p|||1|||||-|ok"},
-        {"year of a movie", ContentsType::movie, R"({"releasedate":"1999-10-15","releaseDate":"2001-01-01"})",
-         "|1999||1|||||-|ok"},
-        {"year of a series", ContentsType::series, R"({"releasedate":"1999-10-15","releaseDate":"2001-01-01"})",
-         "|2001||1|||||-|ok"},
-        {"year as a number", ContentsType::movie, R"({"releasedate":1999})", "|1999||1|||||-|ok"},
-        {"hours and minutes", ContentsType::movie, R"({"duration":"02:05:30"})", "||2hr 5min|1|||||-|ok"},
-        {"without seconds", ContentsType::movie, R"({"duration":"1:45"})", "||1hr 45min|1|||||-|ok"},
-        {"an empty duration shows none", ContentsType::movie, R"({"duration":""})", "|||1|||||-|ok"},
-        {"two countries", ContentsType::movie, R"({"country":"United States, Germany"})", "|||2|||||-|ok"},
-        {"an empty country is one", ContentsType::movie, R"({"country":""})", "|||1|||||-|ok"},
-        {"a whole rating", ContentsType::movie, R"({"rating":7})", "|||1|7||||-|ok"},
-        {"a rating as text", ContentsType::movie, R"({"rating":"6.45"})", "|||1|6.45||||-|ok"},
-        {"codec of the video", ContentsType::movie, R"({"video":{"codec_name":"hevc"}})", "|||1|||hevc||-|ok"},
-        {"video as an array is no video", ContentsType::movie, R"({"video":[]})", "|||1|||||-|ok"},
+        {"nothing named: no trailer", ContentsType::movie, "{}", "||||-|ok"},
         {"a movie's cover", ContentsType::movie, R"({"cover_big":"http://c/b.jpg","cover":"http://c/s.jpg"})",
-         "|||1|||||http://c/b.jpg|ok"},
+         "|http://c/b.jpg|||-|ok"},
         {"a series' cover", ContentsType::series, R"({"cover_big":"http://c/b.jpg","cover":"http://c/s.jpg"})",
-         "|||1|||||http://c/s.jpg|ok"},
-        {"an empty cover keeps the one in use", ContentsType::movie, R"({"cover_big":""})", "|||1|||||-|ok"},
-        {"a trailer key", ContentsType::movie, R"({"youtube_trailer":"k1"})", "|||1||||k1|-|ok"},
-        // Unreadable values stop the reading; what was read before stays.
-        {"a duration without a colon", ContentsType::movie, R"({"plot":"p","releasedate":"2020-1-1","duration":"90","genre":"g"})",
-         "p|2020||||||?|-|failed"},
-        {"a duration that is no number", ContentsType::movie, R"({"plot":"p","duration":"ab:cd","country":"A"})",
-         "p|||||||?|-|failed"},
-        {"a duration as a number", ContentsType::movie, R"({"plot":"p","duration":5400})", "p|||||||?|-|failed"},
-        {"a plot that is no text", ContentsType::movie, R"({"description":5,"releasedate":"2020"})", "|||||||?|-|failed"},
-        {"a genre that is no text", ContentsType::movie, R"({"plot":"p","youtube_trailer":"k","genre":["a"]})",
-         "p|||1||||k|-|failed"},
-        {"a rating that is an object", ContentsType::movie, R"({"plot":"p","rating":{"x":1}})", "p|||1||||?|-|failed"},
+         "|http://c/s.jpg|||-|ok"},
+        {"an empty cover keeps the one in use", ContentsType::movie, R"({"cover_big":""})", "||||-|ok"},
+        {"a trailer key", ContentsType::movie, R"({"youtube_trailer":"k1","genre":"g"})", "k1||g||-|ok"},
+        {"a null trailer is none", ContentsType::movie, R"({"youtube_trailer":null})", "||||-|ok"},
+        {"a video stream", ContentsType::series, R"({"video":{"codec_name":"hevc"}})", "|||hevc|video|ok"},
+        {"a video stream without codec", ContentsType::series, R"({"video":{}})", "||||video|ok"},
+        {"video as an array is no video", ContentsType::series, R"({"video":[]})", "||||-|ok"},
+        {"a trailer that is an object stops before the genre", ContentsType::movie,
+         R"({"youtube_trailer":{"k":1},"genre":"g","video":{"codec_name":"h264"}})", "?||||-|unreadable"},
+        {"a duration that cannot be read stops before the trailer", ContentsType::movie,
+         R"({"duration":"90","youtube_trailer":"k"})", "?||||-|unreadable"},
     };
     for (const Case& c : cases) {
-        const ContentDetailTexts t = ContentDetailTexts::read(c.kind, reply("{\"info\":" + c.info + "}"));
-        const QString got = QStringList{t.plot,
-                                        t.year,
-                                        t.duration,
-                                        t.languageCount,
-                                        t.rating,
+        const ContentDetailTexts t = ContentDetailTexts::fromPageDetails(c.kind, reply("{\"info\":" + c.info + "}"));
+        const QString got = QStringList{t.trailer.value_or(QStringLiteral("?")),
+                                        t.cover.value_or(QString()),
                                         t.genre,
                                         t.codec,
-                                        t.trailer.value_or(QStringLiteral("?")),
-                                        t.cover.value_or(QStringLiteral("-")),
-                                        t.failed ? QStringLiteral("failed") : QStringLiteral("ok")}
+                                        t.hasVideo ? QStringLiteral("video") : QStringLiteral("-"),
+                                        t.unreadable ? QStringLiteral("unreadable") : QStringLiteral("ok")}
                                 .join(u'|');
         EXPECT_EQ(got, QString::fromUtf8(c.expected)) << c.name;
+        EXPECT_TRUE(t.hasInfo) << c.name;
     }
-}
-
-TEST(ContentDetailTexts, RepliesWithoutAnInfoMapShowNothing) {
-    for (const QByteArray& json : {QByteArray("{}"), QByteArray(R"({"info":[]})"), QByteArray(R"({"info":null})"),
-                                   QByteArray(R"({"movie_data":{"name":"x"}})")}) {
-        const ContentDetailTexts t = ContentDetailTexts::read(ContentsType::movie, reply(json));
+    for (const QByteArray& json : {QByteArray("{}"), QByteArray(R"({"info":[]})"), QByteArray(R"({"info":null})")}) {
+        const ContentDetailTexts t = ContentDetailTexts::fromPageDetails(ContentsType::movie, reply(json));
         EXPECT_FALSE(t.hasInfo) << json.constData();
-        EXPECT_FALSE(t.failed);
-        EXPECT_FALSE(t.trailer.has_value());
+        EXPECT_FALSE(t.trailer.has_value()) << json.constData();
     }
-    EXPECT_FALSE(ContentDetailTexts::read(ContentsType::movie, JsonReply{}).hasInfo);
-}
-
-TEST(ContentDetailTexts, RatingWithOneDecimal) {
-    const std::pair<const char*, const char*> cases[] = {{"7", "7.0"}, {"7.26", "7.3"}, {" 8.5", "8.5"}, {"", "0.0"},
-                                                         {"abc", "0.0"}, {"nan", "0.0"}, {"inf", "0.0"}, {"-1", "-1.0"}};
-    for (const auto& [in, out] : cases) EXPECT_EQ(ContentDetailTexts::oneDecimal(in), out) << in;
 }
 
 TEST(CastRowCursor, KeysInAndOutOfTheCastRow) {

@@ -8,7 +8,8 @@
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/record_grid_view.h"
 #include "shared/widgets/tab_strip.h"
-#include "views/contents/content_detail_opener.h"
+#include "platform/ui/page_guard.h"
+#include "views/contents/content_detail_pages.h"
 #include "views/contents/series_detail_screen.h"
 #include "views/contents/widgets/detail_header.h"
 #include "views/contents/widgets/player_episod_list.h"
@@ -183,9 +184,14 @@ TEST_F(SeriesDetailScreenTest, AnM3uSeriesOpensWithItsEpisodesAtOnce) {
     auto* lister = new QWidget;
     lister->setFocusPolicy(Qt::StrongFocus);
     auto* flag = new NavigationFlag(lister);
+    auto* guard = new PageGuard(lister);
     navigator()->push(lister);
-    EXPECT_TRUE(ContentDetailOpener::open(lister, flag, ContentsType::series, series));
-    EXPECT_FALSE(ContentDetailOpener::open(lister, flag, ContentsType::series, series));
+    ContentDetailPages::setFactory(ContentsType::series, &SeriesDetailScreen::make);
+    ContentDetailPages::Request request;
+    request.kind = ContentsType::series;
+    request.item = series;
+    ContentDetailPages::open(lister, *flag, *guard, request);
+    ContentDetailPages::open(lister, *flag, *guard, request);
     ASSERT_TRUE(qvtest::waitUntil([&] { return topPage<SeriesDetailScreen>() != nullptr; }, 2000));
     settle(30);
     EXPECT_EQ(depth(), 2);
@@ -206,6 +212,7 @@ TEST_F(SeriesDetailScreenTest, AnM3uSeriesOpensWithItsEpisodesAtOnce) {
     qvtest::ViewsHarness::flushDeletes();
     EXPECT_TRUE(flag->isFree());
     EXPECT_TRUE(episods()->state().episods.isEmpty());
+    ContentDetailPages::clear();
 }
 
 TEST_F(SeriesDetailScreenTest, EscapeClosesAndEmptiesTheEpisodes) {

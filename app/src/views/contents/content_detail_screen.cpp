@@ -60,6 +60,11 @@ NormalBtn* button(const char* picture, std::function<void()> onClick) {
 
 void ContentDetailScreen::setCastPageFactory(CastPageFactory factory) { castPageFactory() = std::move(factory); }
 
+QWidget* ContentDetailScreen::make(const ContentDetailPages::Request& request) {
+    if (!request.item) return nullptr;
+    return new ContentDetailScreen(request.kind, request.item, PosterHero::fromScreen(request.posterOnScreen, request.transitionTag));
+}
+
 PageHandle ContentDetailScreen::open(QWidget* context, ContentModelPtr movie, PosterHero::Source hero) {
     Navigator* navigator = Navigator::of(context);
     if (!navigator || !movie) return {};
@@ -185,13 +190,13 @@ QCoro::Task<> ContentDetailScreen::loadDetails() {
     ContentRepository& repository = getIt().get<ContentRepository>();
     const JsonReply reply = co_await repository.getDetails(contentType_, content_->id);
     if (!live) co_return;
-    texts_ = ContentDetailTexts::read(contentType_, reply);
+    texts_ = ContentDetailTexts::fromPageDetails(contentType_, reply);
     if (texts_.hasInfo) {
         if (texts_.trailer) trailer_ = *texts_.trailer;
         if (texts_.cover) cover_ = *texts_.cover;
         showTexts();
     }
-    if (texts_.failed) {
+    if (texts_.unreadable) {
         // The cast is not asked for: what was read so far stays.
         setLoading(false);
         getIt().get<UtilRepository>().showToast(this, QStringLiteral("Failed to load the details"), 300, kToastBottom);

@@ -5,6 +5,7 @@
 #include "models/enums.h"
 #include "platform/ui/page_handle.h"
 #include "views/contents/cast_row_cursor.h"
+#include "views/contents/content_detail_pages.h"
 #include "views/contents/content_detail_texts.h"
 #include "views/contents/poster_hero.h"
 
@@ -32,7 +33,8 @@ class RecordList;
 // the cast from TMDB. Watch plays the movie in the player page; a cast member opens the cast
 // movies page. Keys: the arrows, Tab, Enter and Escape (CastRowCursor).
 //
-// Opened by the catalogue, search and latest screens, normally through ContentDetailOpener:
+// Opened by the catalogue, search and latest screens through ContentDetailPages::open (the
+// factory is ContentDetailScreen::make), or directly:
 //   ContentDetailScreen::open(this, movie, hero);
 class ContentDetailScreen : public QWidget {
     Q_OBJECT
@@ -46,6 +48,9 @@ public:
                         QWidget* parent = nullptr);
     ~ContentDetailScreen() override;
 
+    // The page a tile opens through ContentDetailPages (registered at start-up); its poster
+    // flies in from the tile.
+    static QWidget* make(const ContentDetailPages::Request& request);
     // Pushes the page for `movie` on the navigator of `context`.
     static PageHandle open(QWidget* context, ContentModelPtr movie, PosterHero::Source hero = {});
 

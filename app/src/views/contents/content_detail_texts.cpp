@@ -1,114 +1,92 @@
 #include "views/contents/content_detail_texts.h"
 
-#include "models/json_object.h"
-#include "repositories/json_reply.h"
+#include "shared/utils/json_document.h"
 
 #include <simdjson.h>
 
-#include <cmath>
-
 namespace {
 
-using simdjson::dom::element;
-using simdjson::dom::element_type;
-using simdjson::dom::object;
+// Thrown when a field cannot be read; the texts read before it stay.
+struct Unreadable {};
 
-// A field of a detail map; nothing when it is absent or null.
-std::optional<element> field(const object& map, std::string_view key) {
-    element found;
-    if (map.at_key(key).get(found) || found.is_null()) return std::nullopt;
+std::optional<simdjson::dom::element> field(simdjson::dom::object object, std::string_view key) {
+    simdjson::dom::element found;
+    if (object.at_key(key).get(found) || found.is_null()) return std::nullopt;
     return found;
 }
 
-// Reading stops at the first value of an unexpected type.
-struct Stop {};
-
-// A field that must be a text when present.
-std::optional<QString> text(const object& map, std::string_view key) {
-    const auto found = field(map, key);
+// A field that must be a text (numbers are taken as their text); nothing when absent.
+std::optional<QString> text(simdjson::dom::object object, std::string_view key) {
+    const auto found = field(object, key);
     if (!found) return std::nullopt;
-    if (found->type() != element_type::STRING) throw Stop{};
-    return JsonObject::value(*found).text();
+    const auto value = JsonDocument::asText(*found);
+    if (!value) throw Unreadable{};
+    return value;
 }
 
-// A field shown as it prints: a text, or a number written as the panel sent it.
-std::optional<QString> printed(const object& map, std::string_view key) {
-    const auto found = field(map, key);
-    if (!found) return std::nullopt;
-    switch (found->type()) {
-    case element_type::STRING:
-    case element_type::INT64:
-    case element_type::UINT64:
-    case element_type::DOUBLE:
-        return JsonObject::value(*found).asText();
-    default:
-        throw Stop{};
-    }
-}
-
-std::optional<object> map(const std::optional<element>& value) {
-    object out;
-    if (!value || value->get_object().get(out)) return std::nullopt;
-    return out;
+bool wholeNumber(const QString& text, int& out) {
+    bool ok = false;
+    out = text.trimmed().toInt(&ok);
+    return ok;
 }
 
 }  // namespace
 
 std::optional<QString> ContentDetailTexts::durationText(const QString& duration) {
     const QStringList parts = duration.split(u':');
-    if (parts.size() < 2) return std::nullopt;
-    bool hoursOk = false, minutesOk = false;
-    const int hours = parts[0].toInt(&hoursOk);
-    const int minutes = parts[1].toInt(&minutesOk);
-    if (!hoursOk || !minutesOk) return std::nullopt;
+    int hours = 0, minutes = 0;
+    if (parts.size() < 2 || !wholeNumber(parts[0], hours) || !wholeNumber(parts[1], minutes)) return std::nullopt;
     return QString::number(hours) + QStringLiteral("hr ") + QString::number(minutes) + QStringLiteral("min");
 }
 
-QString ContentDetailTexts::oneDecimal(const QString& rating) {
-    bool ok = false;
-    const double value = rating.trimmed().toDouble(&ok);
-    return QString::number(ok && std::isfinite(value) ? value : 0.0, 'f', 1);
+ContentDetailTexts ContentDetailTexts::fromDetails(ContentsType kind, const JsonReply& details) {
+    return read(kind, details, false);
 }
 
-ContentDetailTexts ContentDetailTexts::read(ContentsType kind, const JsonReply& reply) {
+ContentDetailTexts ContentDetailTexts::fromPageDetails(ContentsType kind, const JsonReply& details) {
+    return read(kind, details, true);
+}
+
+ContentDetailTexts ContentDetailTexts::read(ContentsType kind, const JsonReply& details, bool page) {
     ContentDetailTexts texts;
-    if (reply.isEmpty()) return texts;
-    const std::optional<object> info = map(reply.element("info"));
-    if (!info) return texts;
+    const auto infoElement = details.element("info");
+    simdjson::dom::object info;
+    if (!infoElement || infoElement->get_object().get(info)) return texts;
     texts.hasInfo = true;
-    const bool movie = kind == ContentsType::movie;
     try {
-        if (auto plot = text(*info, "description")) texts.plot = *plot;
-        else if (auto other = text(*info, "plot")) texts.plot = *other;
+        if (auto plot = text(info, "description")) texts.plot = *plot;
+        else if (auto other = text(info, "plot")) texts.plot = *other;
 
-        if (auto date = printed(*info, movie ? "releasedate" : "releaseDate")) texts.year = date->section(u'-', 0, 0);
+        if (auto date = text(info, kind == ContentsType::movie ? "releasedate" : "releaseDate"))
+            texts.year = date->section(u'-', 0, 0);
 
-        if (auto duration = text(*info, "duration"); duration && !duration->isEmpty()) {
+        if (auto duration = text(info, "duration"); duration && !duration->isEmpty()) {
             const auto shown = durationText(*duration);
-            if (!shown) throw Stop{};
+            if (!shown) throw Unreadable{};
             texts.duration = *shown;
         }
 
-        const auto country = text(*info, "country");
+        const auto country = text(info, "country");
         texts.languageCount = QString::number(country ? country->split(u',').size() : 1);
 
-        if (auto rating = printed(*info, "rating")) texts.rating = *rating;
+        if (auto rating = text(info, "rating")) texts.rating = *rating;
+        if (page) {
+            texts.trailer = text(info, "youtube_trailer").value_or(QString());
+            // An empty cover leaves the one in use (the poster) rather than a bare page.
+            if (auto cover = text(info, kind == ContentsType::movie ? "cover_big" : "cover"); cover && !cover->isEmpty())
+                texts.cover = cover;
+        }
+        if (auto genre = text(info, "genre")) texts.genre = *genre;
 
-        texts.trailer = text(*info, "youtube_trailer").value_or(QString());
-
-        // An empty cover leaves the one in use (the poster) rather than a bare page.
-        if (auto cover = text(*info, movie ? "cover_big" : "cover"); cover && !cover->isEmpty()) texts.cover = cover;
-
-        if (auto genre = text(*info, "genre")) texts.genre = *genre;
-
-        if (info->size() > 0) {
-            if (const auto video = map(field(*info, "video"))) {
+        simdjson::dom::object video;
+        if (info.size() > 0) {
+            if (auto found = field(info, "video"); found && !found->get_object().get(video)) {
                 texts.hasVideo = true;
-                if (auto codec = text(*video, "codec_name")) texts.codec = *codec;
+                if (auto codec = text(video, "codec_name")) texts.codec = *codec;
             }
         }
-    } catch (const Stop&) {
-        texts.failed = true;
+    } catch (const Unreadable&) {
+        texts.unreadable = true;
     }
     return texts;
 }

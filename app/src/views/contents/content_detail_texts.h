@@ -1,51 +1,59 @@
 #pragma once
 
 #include "models/enums.h"
+#include "repositories/json_reply.h"
 
 #include <QString>
 
 #include <optional>
 
-class JsonReply;
-
-// The display texts of a panel's movie or series details, read the one way the catalogue's
-// side panel and both detail pages show them: plot, year, duration, language count, codec,
-// rating and genre, with the trailer key and the cover the pages take from the reply too.
+// The display texts of a movie's or series' panel details (the reply of
+// ContentRepository::getDetails), shared by the catalogue's detail panel and the detail pages.
 //
-//   const ContentDetailTexts texts = ContentDetailTexts::read(ContentsType::movie, reply);
-//   if (texts.hasInfo) showTexts(texts);
-//   if (texts.failed) showToast("Failed to load the details");
-//
-// Texts are filled in a fixed order (plot, year, duration, language count, rating, trailer,
-// cover, genre, codec). A value that cannot be read (a duration without ":" or with parts that
-// are no whole numbers, a value of an unexpected type) stops the reading there: `failed` is
-// set and the texts read before it stay, the later ones stay empty. A JSON null counts as an
-// absent key.
+// From the reply's "info" object, in this order:
+// - plot: "description", else "plot";
+// - year: "releasedate" (movies) or "releaseDate" (series) up to its first "-";
+// - duration: "duration" as "H:MM[:SS]" reads "1hr 45min";
+// - languages: how many comma-separated parts "country" has, 1 when it is absent;
+// - rating: the text of "rating" (shown with one decimal, see LikedWatchdWidget::ratingLabel);
+// - (detail pages only) trailer: "youtube_trailer"; cover: "cover_big" or "cover";
+// - genre: "genre";
+// - codec: "codec_name" of the "video" object.
+// A field that is absent leaves its text empty (languages: "1"). A field that cannot be read
+// — a duration without ":" or with parts that are no whole numbers, an object where a text
+// belongs — ends the reading there: the texts read before it stay, the later ones stay empty.
+// A reply without an "info" object gives empty texts.
 struct ContentDetailTexts {
     QString plot;
     QString year;
-    QString duration;       // "2hr 5min"
-    QString languageCount;  // "1" when the reply names no country
-    QString codec;          // the video codec; empty when the reply names none
-    QString rating;         // as the reply writes it ("7", "7.8", "0")
+    QString duration;
+    QString languageCount;
+    QString rating;
     QString genre;
-    // The reply's trailer key, "" when it has none; unset when reading stopped before it.
+    QString codec;
+
+    // What the detail pages read besides the texts (fromPageDetails only).
+    // The trailer key: "youtube_trailer", "" when the reply has none; unset when the reply
+    // has no "info" or the reading stopped before it.
     std::optional<QString> trailer;
-    // The reply's cover ("cover_big" for a movie, "cover" for a series), when it names one.
+    // The cover: "cover_big" (movies) or "cover" (series) when the reply names one.
     std::optional<QString> cover;
-    // The reply had a map under "info" (without one there is nothing to show).
+    // The reply had an "info" object; it had a "video" object in it.
     bool hasInfo = false;
-    // "info" had a map under "video" (series pages show "h264" when it has none).
     bool hasVideo = false;
-    bool failed = false;
+    // The reading stopped at a field that cannot be read.
+    bool unreadable = false;
 
-    // `kind` movie reads a movie's details ("releasedate", "cover_big"); every other kind a
-    // series' ("releaseDate", "cover").
-    static ContentDetailTexts read(ContentsType kind, const JsonReply& reply);
+    static ContentDetailTexts fromDetails(ContentsType kind, const JsonReply& details);
+    // The detail pages' reading: the same texts, with the trailer key and the cover read
+    // after the rating, so that one of them that cannot be read stops the reading there too.
+    static ContentDetailTexts fromPageDetails(ContentsType kind, const JsonReply& details);
 
-    // A rating with one decimal, "0.0" for a text that is no number (the side panel's and
-    // the tiles' way of writing it).
-    static QString oneDecimal(const QString& rating);
-    // "<h>hr <m>min" from a duration "hh:mm[:ss]"; nothing when it cannot be read.
+    // "1hr 45min" for "01:45:00"; nothing when the text does not read as hours and minutes.
     static std::optional<QString> durationText(const QString& duration);
+
+    bool operator==(const ContentDetailTexts&) const = default;
+
+private:
+    static ContentDetailTexts read(ContentsType kind, const JsonReply& details, bool page);
 };

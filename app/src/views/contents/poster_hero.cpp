@@ -25,12 +25,15 @@ QRectF mix(const QRectF& a, const QRectF& b, double t) {
 }
 }  // namespace
 
-PosterHero::Source PosterHero::from(QWidget* widget, const QRect& rect, const QString& itemId) {
+PosterHero::Source PosterHero::fromScreen(const QRect& globalRect, const QString& tag) {
     Source source;
-    if (!widget || rect.isEmpty()) return source;
-    source.tag = tag(itemId);
-    source.globalRect = QRect(widget->mapToGlobal(rect.topLeft()), rect.size());
-    source.picture = widget->grab(rect).toImage();
+    if (globalRect.isEmpty() || tag.isEmpty()) return source;
+    QWidget* under = QApplication::widgetAt(globalRect.center());
+    QWidget* window = under ? under->window() : nullptr;
+    if (!window) return source;
+    source.tag = tag;
+    source.globalRect = globalRect;
+    source.picture = window->grab(QRect(window->mapFromGlobal(globalRect.topLeft()), globalRect.size())).toImage();
     return source;
 }
 

@@ -11,13 +11,10 @@
 // both carry the tag "content-" + the item id, and the picture moves from where the tile showed
 // it to where the page shows it while the page opens.
 //
-// The screen that opens a page takes the picture where its tile draws it, before the page
-// covers the tile, and hands it to the page:
-//
-//   const PosterHero::Source hero = PosterHero::from(grid->viewport(), posterRect, item->id);
-//   ContentDetailOpener::open(this, navigation_, ContentsType::movie, item, hero);
-//
-// The page calls fly() with its poster; an empty source opens the page without a flight.
+// The screen that opens a page tells where its tile's poster is (ContentDetailPages::Request's
+// transitionTag and posterOnScreen); the page is made while the tile is still on screen, takes
+// the picture from there (fromScreen) and flies it into its own poster once it shows. An empty
+// source opens the page without a flight.
 class PosterHero : public QWidget {
     Q_OBJECT
 public:
@@ -31,8 +28,8 @@ public:
     };
 
     static QString tag(const QString& itemId) { return QStringLiteral("content-") + itemId; }
-    // What `widget` shows in `rect` (its own coordinates) as the start of a flight.
-    static Source from(QWidget* widget, const QRect& rect, const QString& itemId);
+    // What the window shows at `globalRect` now, as the start of a flight for `tag`.
+    static Source fromScreen(const QRect& globalRect, const QString& tag);
 
     // Flies `source` into `target` once the target is laid out; the target is hidden (keeping
     // its place) until the picture lands. Nothing happens for an invalid source or a tag

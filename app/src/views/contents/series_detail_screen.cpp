@@ -60,6 +60,11 @@ constexpr int kGridSpacing = 15;
 
 }  // namespace
 
+QWidget* SeriesDetailScreen::make(const ContentDetailPages::Request& request) {
+    if (!request.item) return nullptr;
+    return new SeriesDetailScreen(request.kind, request.item, PosterHero::fromScreen(request.posterOnScreen, request.transitionTag));
+}
+
 PageHandle SeriesDetailScreen::open(QWidget* context, ContentModelPtr series, PosterHero::Source hero) {
     Navigator* navigator = Navigator::of(context);
     if (!navigator || !series) return {};
@@ -234,10 +239,10 @@ QCoro::Task<> SeriesDetailScreen::loadDetails() {
 
     const JsonReply reply = co_await getIt().get<ContentRepository>().getDetails(contentType_, series->id);
     if (!live) co_return;
-    texts_ = ContentDetailTexts::read(contentType_, reply);
+    texts_ = ContentDetailTexts::fromPageDetails(contentType_, reply);
     if (texts_.hasInfo) showTexts();
     if (!bloc) co_return;
-    if (texts_.failed) {
+    if (texts_.unreadable) {
         // The episodes of a reply that cannot be read are not loaded.
         setLoading(false);
         getIt().get<UtilRepository>().showToast(this, QStringLiteral("Failed to load the details"), 300, kToastBottom);

@@ -4,6 +4,7 @@
 #include "models/content_model.h"
 #include "models/enums.h"
 #include "platform/ui/page_handle.h"
+#include "views/contents/content_detail_pages.h"
 #include "views/contents/content_detail_texts.h"
 #include "views/contents/poster_hero.h"
 
@@ -34,8 +35,9 @@ class RecordList;
 // opens on the episode last watched; for an M3U playlist the opening screen has loaded them
 // already. Playing an episode opens the player page with the episode strip. Keys: Escape.
 //
-// Opened by the catalogue, search and latest screens through ContentDetailOpener (which loads
-// an M3U series' episodes first), or directly for a panel series:
+// Opened by the catalogue, search and latest screens through ContentDetailPages::open (the
+// factory is SeriesDetailScreen::make; it loads an M3U series' episodes first), or directly
+// for a panel series:
 //   SeriesDetailScreen::open(this, series, hero);
 class SeriesDetailScreen : public QWidget {
     Q_OBJECT
@@ -51,6 +53,9 @@ public:
                        QWidget* parent = nullptr);
     ~SeriesDetailScreen() override;
 
+    // The page a tile opens through ContentDetailPages (registered at start-up); its poster
+    // flies in from the tile.
+    static QWidget* make(const ContentDetailPages::Request& request);
     // Pushes the page for `series` on the navigator of `context`.
     static PageHandle open(QWidget* context, ContentModelPtr series, PosterHero::Source hero = {});
 
