@@ -34,7 +34,8 @@ TEST_F(PlayerScreenTest, OpensTheItemsStreamWithTheAgent) {
     ASSERT_NE(screen, nullptr);
     FakeMediaPlayer& player = *players.last();
     EXPECT_EQ(player.calls.value(0), QStringLiteral("open http://panel.example/movie/u/p/102.mkv http-user-agent=Quorvia Player"));
-    EXPECT_EQ(player.calls.value(1), QStringLiteral("setSubtitleTrack auto"));
+    EXPECT_EQ(player.calls.value(1), QStringLiteral("play"));
+    EXPECT_EQ(player.calls.value(2), QStringLiteral("setSubtitleTrack auto"));
     // Watched from the start.
     settle();
     EXPECT_TRUE(movie("102")->watched);
@@ -218,9 +219,16 @@ TEST_F(PlayerScreenTest, EndOfAnItem) {
     ASSERT_TRUE(qvtest::waitUntil([&] { return episods()->state().selectedEpisodIndex == 1; }));
     EXPECT_EQ(opened(player).last(), QStringLiteral("http://panel.example/series/u/p/e2.mkv"));
     EXPECT_FALSE(screen->controlBar()->isPausedOrEnded());
+    // libmpv reports the end of the episode before once more right after the open: not this
+    // episode's end. (It comes with the position of the one before, before any of its own.)
+    player.mutableState().position = 41s;
+    player.sendCompleted(true);
+    settle();
+    EXPECT_EQ(screen->itemId(), QStringLiteral("e2"));
     // ...unless the loop is on: the player repeats the media.
     screen->controlBar()->toggleLoop();
     EXPECT_EQ(callsStartingWith(player, "setPlaylistMode"), QStringList{"setPlaylistMode loop"});
+    at(player, 41s, 42s);
     player.sendCompleted(true);
     EXPECT_EQ(screen->itemId(), QStringLiteral("e2"));
     closeAll();

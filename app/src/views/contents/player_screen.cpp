@@ -135,6 +135,9 @@ void PlayerScreen::init() {
 
 void PlayerScreen::openCurrent() {
     player_->open(Media{playUrl_, {{QStringLiteral("http-user-agent"), AppConstants::USER_AGENT}}});
+    // libmpv keeps a media that reached its end paused, and a media opened after it starts
+    // paused too: the next episode after the end of one, or a reload after a stream broke off.
+    player_->play();
 }
 
 void PlayerScreen::reload() {

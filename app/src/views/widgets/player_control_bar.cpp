@@ -285,13 +285,20 @@ void PlayerControlBar::markWatched() {
 
 void PlayerControlBar::addListeners() {
     if (!player_) return;
+    connect(player_, &MediaPlayer::position, this, [this] {
+        if (player_) positionMedia_ = player_->state().playlist;
+    });
     connect(player_, &MediaPlayer::completed, this, &PlayerControlBar::onCompleted);
     connect(player_, &MediaPlayer::buffering, this, &PlayerControlBar::onBuffering);
 }
 
 void PlayerControlBar::onCompleted(bool value) {
     if (!value) return;  // a live channel that ends is the watchdog's business
-    if (player_ && PlaybackWatchdog::endedEarly(player_->state().position, player_->state().duration)) return;
+    if (!player_) return;
+    // Right after an open, libmpv still reports the end of the media before: a completion that
+    // no position report of the current media came before belongs to that one.
+    if (player_->state().playlist != positionMedia_) return;
+    if (PlaybackWatchdog::endedEarly(player_->state().position, player_->state().duration)) return;
     if (!isLive()) {
         removeFromContinueWatch();
         isPausedOrEnded_ = true;

@@ -220,6 +220,8 @@ private:
     ChannelModelPtr infoChannel_;
     QList<ProgramModelPtr> infoPrograms_;
     PlaybackInfo::Programmes info_;
+    // The media the player played when it last reported a position.
+    QList<Media> positionMedia_;
     // Whether the window was maximised when picture-in-picture mode went on.
     bool wasMaximized_ = false;
 
