@@ -13,6 +13,8 @@ Addresses (any user name and password are accepted):
   /live/<user>/<pass>/<id>.m3u8          live HLS: a sliding window over the looping segments
   /movie/<user>/<pass>/<id>.<ext>        a file with Range support: .ts -> test.ts,
   /series/<user>/<pass>/<id>.<ext>       .m3u8 -> a VOD HLS playlist, anything else -> test.mp4
+                                         (an id "<N>s-<anything>" makes the VOD playlist N
+                                         seconds long: the segments loop with one clock)
   /streaming/timeshift.php?username=&password=&stream=&start=&duration=
                                          the recording: test.ts as a file
   /media/<name>                          the generated files themselves
@@ -398,10 +400,16 @@ def register(router, config):
         return Response(200, "\n".join(lines) + "\n", "application/vnd.apple.mpegurl",
                         {"Cache-Control": "no-cache"})
 
-    def vod_playlist(prefix):
+    def vod_segments(stream_id):
+        match = re.match(r"(\d+)s-", stream_id)
+        if not match:
+            return SEGMENTS
+        return max(1, min(int(match.group(1)), 24 * 3600) // SEGMENT_SECONDS)
+
+    def vod_playlist(prefix, stream_id):
         lines = ["#EXTM3U", "#EXT-X-VERSION:3", "#EXT-X-TARGETDURATION:%d" % SEGMENT_SECONDS,
                  "#EXT-X-MEDIA-SEQUENCE:0", "#EXT-X-PLAYLIST-TYPE:VOD"]
-        for n in range(SEGMENTS):
+        for n in range(vod_segments(stream_id)):
             lines += ["#EXTINF:%.3f," % SEGMENT_SECONDS, "%s%d.ts" % (prefix, n)]
         lines.append("#EXT-X-ENDLIST")
         return Response(200, "\n".join(lines) + "\n", "application/vnd.apple.mpegurl")
@@ -427,7 +435,7 @@ def register(router, config):
         if early:
             return early
         if ext == "m3u8":
-            return vod_playlist("%s/seg" % stream_id)
+            return vod_playlist("%s/seg" % stream_id, stream_id)
         if ext == "ts":
             return send_file(request, ts_looper.data, "video/mp2t", fault)
         return send_file(request, read("test.mp4"), "video/mp4", fault)
@@ -437,9 +445,10 @@ def register(router, config):
         if early:
             return early
         n = int(number)
-        if n >= SEGMENTS:
+        if n >= vod_segments(stream_id):
             return Response(404, b"not found", "text/plain")
-        return send_file(request, seg_loopers[n].data, "video/mp2t", fault)
+        data = seg_loopers[n % SEGMENTS].loop(n // SEGMENTS)
+        return send_file(request, data, "video/mp2t", fault)
 
     def timeshift(request):
         fault, early = note(request)

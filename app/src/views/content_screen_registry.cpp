@@ -29,7 +29,28 @@ static HomeContentScreens::Factory channelsScreen() { return {}; }
 
 // Movie and series catalogue, shown inside ContentsScreen (menu entries Movies and Series;
 // gets setCoverImage and args.contentType).
-static HomeContentScreens::Factory catalogueScreen() { return {}; }
+#include "views/contents/content_detail_pages.h"
+#include "views/contents/content_screen.h"
+static HomeContentScreens::Factory catalogueScreen() {
+    return [](const HomeContentScreens::Args& args) {
+        return new ContentScreen(args.contentType, args.callbacks.setCoverImage);
+    };
+}
+
+// The movie and series detail pages that catalogue, search and latest tiles open
+// (ContentDetailPages::open).
+#include "views/contents/content_detail_screen.h"
+#include "views/contents/series_detail_screen.h"
+static void registerDetailPages() {
+    ContentDetailPages::clear();
+    ContentDetailPages::setFactory(ContentsType::movie, &ContentDetailScreen::make);
+    ContentDetailPages::setFactory(ContentsType::series, &SeriesDetailScreen::make);
+}
+
+// The cast movies screen that a cast member of the movie page opens: register it with
+// ContentDetailScreen::setCastPageFactory here, e.g.
+//     ContentDetailScreen::setCastPageFactory([](const CastModelPtr& member) { return new CastMoviesScreen(member, {}); });
+static void registerCastPage() { ContentDetailScreen::setCastPageFactory({}); }
 
 // Catch-up screen in its lists mode (menu entry Catch Up).
 static HomeContentScreens::Factory catchUpScreen() { return {}; }
@@ -50,4 +71,6 @@ void ContentScreenRegistry::registerAll() {
     HomeContentScreens::setFactory(Kind::catchUp, catchUpScreen());
     HomeContentScreens::setFactory(Kind::playlists, playlistsScreen());
     HomeContentScreens::setFactory(Kind::settings, settingsScreen());
+    registerDetailPages();
+    registerCastPage();
 }

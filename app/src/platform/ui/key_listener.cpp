@@ -17,3 +17,5 @@ void KeyListener::deliver(const QKeyEvent& event) const {
     if (ignoresAutoRepeat_ && event.isAutoRepeat()) return;
     handler_(event);
 }
+
+void KeyListener::stopHere() { KeyRouter::instance().stopRoute(); }

@@ -45,6 +45,11 @@ public:
 
     void deliver(const QKeyEvent& event) const;
 
+    // Called from a handler whose answer must be the only one (a player's Escape that leaves
+    // its full-screen or picture-in-picture state): the key reaches none of the listeners of
+    // the enclosing screens, so a home screen does not take it as a request to exit.
+    static void stopHere();
+
 private:
     Handler handler_;
     bool takesTab_ = false;

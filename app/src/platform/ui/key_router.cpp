@@ -51,9 +51,12 @@ bool KeyRouter::route(QWidget* target, QKeyEvent* event) {
     std::unique_ptr<QKeyEvent> copy(event->clone());
     ++depth_;
     if (!tabTaken) QCoreApplication::sendEvent(target, copy.get());
+    stopped_ = false;
     for (const auto& listener : chain) {
         if (listener) listener->deliver(*copy);
+        if (stopped_) break;
     }
+    stopped_ = false;
     --depth_;
 
     // The original has been delivered through the copy: stop Qt from handing it to the parents.

@@ -15,6 +15,9 @@ public:
     // Installed on the application by the first KeyListener.
     static KeyRouter& instance();
 
+    // The key being routed goes to no further listener (see KeyListener::stopHere).
+    void stopRoute() { stopped_ = depth_ > 0; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -23,4 +26,5 @@ private:
     bool route(QWidget* target, QKeyEvent* event);
 
     int depth_ = 0;
+    bool stopped_ = false;
 };

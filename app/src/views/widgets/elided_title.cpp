@@ -1,0 +1,84 @@
+#include "views/widgets/elided_title.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+
+ElidedTitle::ElidedTitle(const TextStyle& style, int maxLines, Qt::Alignment alignment, QWidget* parent)
+    : QWidget(parent), style_(style), maxLines_(std::max(1, maxLines)), alignment_(alignment) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void ElidedTitle::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+void ElidedTitle::setFitsLines(bool fits) {
+    if (fits == fitsLines_) return;
+    fitsLines_ = fits;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(fits);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+int ElidedTitle::heightForWidth(int width) const {
+    if (!fitsLines_) return QWidget::heightForWidth(width);
+    return QFontMetrics(style_.font()).lineSpacing() * int(linesAt(width).size());
+}
+
+QStringList ElidedTitle::lines() const { return linesAt(width()); }
+
+QStringList ElidedTitle::linesAt(int width) const {
+    QStringList out;
+    if (text_.isEmpty() || width <= 0) return out;
+    const QFont font = style_.font();
+    const QFontMetrics metrics(font);
+    QTextLayout layout(text_, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        if (out.size() == maxLines_ - 1) {
+            // The last line takes the rest of the text, elided.
+            out.append(metrics.elidedText(text_.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+            break;
+        }
+        out.append(text_.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return out;
+}
+
+QSize ElidedTitle::sizeHint() const {
+    const QFontMetrics metrics(style_.font());
+    const int lineCount = fitsLines_ && width() > 0 ? int(lines().size()) : maxLines_;
+    return {metrics.horizontalAdvance(text_), metrics.lineSpacing() * lineCount};
+}
+
+QSize ElidedTitle::minimumSizeHint() const { return {0, QFontMetrics(style_.font()).lineSpacing()}; }
+
+void ElidedTitle::paintEvent(QPaintEvent*) {
+    const QStringList shown = lines();
+    if (shown.isEmpty()) return;
+    QPainter painter(this);
+    painter.setFont(style_.font());
+    painter.setPen(style_.color);
+    const QFontMetrics metrics(style_.font());
+    const int total = metrics.lineSpacing() * int(shown.size());
+    int y = (alignment_ & Qt::AlignTop) ? 0 : (height() - total) / 2;
+    for (const QString& line : shown) {
+        painter.drawText(QRect(0, y, width(), metrics.lineSpacing()), (alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                         line);
+        y += metrics.lineSpacing();
+    }
+}

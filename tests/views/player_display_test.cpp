@@ -1,0 +1,309 @@
+// The movie and episode player with real libmpv against the stand-in's streams, under a
+// display (xvfb-run): picture, tracks and subtitles, the bar, seeking, a stall, a stream that
+// breaks off and is reloaded where it stopped, a stream that is not there, the episode strip
+// and picture-in-picture. Screenshots land in <build>/tests/player-shots/ for a look by eye.
+#include "platform/media/media_standin.h"
+
+#include "blocs/content/content_bloc.h"
+#include "blocs/episods/episods_bloc.h"
+#include "platform/host/window_frame.h"
+#include "platform/media/mpv_media_player.h"
+#include "platform/media/mpv_video_surface.h"
+#include "platform/media/video_view.h"
+#include "platform/runtime/bloc_provider.h"
+#include "platform/runtime/service_locator.h"
+#include "platform/ui/navigator.h"
+#include "repositories/content_repository.h"
+#include "repositories/json_reply.h"
+#include "repositories/player_repository.h"
+#include "repositories/storage_repository.h"
+#include "shared/config/app_globals.h"
+#include "shared/widgets/check_item.h"
+#include "shared/widgets/side_drawer.h"
+#include "support/test_support.h"
+#include "support/ui_harness.h"
+#include "views/contents/player_screen.h"
+#include "views/contents/widgets/player_episod_list.h"
+#include "views/widgets/player_control_bar.h"
+#include "views/widgets/player_status_view.h"
+#include "views/widgets/set_subtitle_widget.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString shotsDir() {
+    const QString dir = QStringLiteral(QV_BUILD_DATA_DIR) + QStringLiteral("/../tests/player-shots");
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+void shoot(QWidget* window, const QString& name) { window->grab().save(shotsDir() + u'/' + name + QStringLiteral(".png")); }
+
+double seconds(MediaTime t) { return t.count() / 1e6; }
+
+class PlayerDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(MediaStandin::shared().base().isEmpty());
+        MediaStandin::shared().clearFaults();
+        harness = std::make_unique<qvtest::UiHarness>(QSize(1280, 720));
+        getIt().registerLazySingleton<PlayerRepository>([] { return new PlayerRepository; });
+        getIt().registerLazySingleton<ContentRepository>([] { return new ContentRepository; });
+        ASSERT_TRUE(qvtest::await(getIt().get<StorageRepository>().initDataStroage(QStringLiteral("7"))));
+        content = new ContentBloc;
+        episods = new EpisodsBloc;
+        BlocProvider::provide(harness->window(), content);
+        BlocProvider::provide(harness->window(), episods);
+        WindowFrame::setFallbackWindow(harness->window());
+        // Real players, without a sound device.
+        PlayerScreen::setPlayerFactory([] {
+            MediaPlayerConfiguration configuration;
+            configuration.audioOutput = QStringLiteral("null");
+            return new MpvMediaPlayer(configuration);
+        });
+        globals().isM3uPlaylist = false;
+        globals().serverBaseUrl = MediaStandin::shared().base();
+        globals().serverUsername = QStringLiteral("u");
+        globals().serverPassword = QStringLiteral("p");
+    }
+    void TearDown() override {
+        Navigator* navigator = harness->navigator();
+        while (navigator->depth() > 0) navigator->pop();
+        qvtest::spin(100);
+        qvtest::UiHarness::flushDeletes();
+        WindowFrame::setFallbackWindow(nullptr);
+        PlayerScreen::setPlayerFactory({});
+        delete content;
+        delete episods;
+        harness.reset();
+        MediaStandin::shared().clearFaults();
+        resetGlobals();
+    }
+
+    static ContentModelPtr movie(const QString& id, const QString& extension) {
+        auto m = std::make_shared<ContentModel>();
+        m->id = id;
+        m->extension = extension;
+        m->title = QStringLiteral("Test Picture ") + id;
+        return m;
+    }
+
+    PlayerScreen* open(ContentsType kind, PlayerScreen::Item item) {
+        const PageHandle page = PlayerScreen::open(harness->window(), kind, std::move(item));
+        auto* screen = qobject_cast<PlayerScreen*>(page.page());
+        EXPECT_NE(screen, nullptr);
+        return screen;
+    }
+
+    static bool waitForFrames(PlayerScreen* screen, int frames = 3) {
+        auto* surface = qobject_cast<MpvVideoSurface*>(screen->videoView()->surface()->widget());
+        if (!surface) return false;
+        QSignalSpy drawn(surface, &MpvVideoSurface::frameDrawn);
+        return qvtest::waitUntil([&] { return drawn.count() >= frames; }, 15000);
+    }
+    static bool waitForPosition(PlayerScreen* screen, MediaTime at, int timeoutMs = 15000) {
+        return qvtest::waitUntil([&] { return screen->player()->state().position >= at; }, timeoutMs);
+    }
+    int hitsOf(const QString& path) { return int(MediaStandin::shared().headersOf(path).size()); }
+
+    std::unique_ptr<qvtest::UiHarness> harness;
+    ContentBloc* content = nullptr;
+    EpisodsBloc* episods = nullptr;
+};
+
+TEST_F(PlayerDisplay, PlaysAnMp4WithItsTracksAndTheBar) {
+    PlayerScreen* screen = open(ContentsType::movie, movie(QStringLiteral("501"), QStringLiteral("mp4")));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitForFrames(screen));
+    ASSERT_TRUE(waitForPosition(screen, 500ms));
+    MediaPlayer& player = *screen->player();
+    PlayerControlBar* bar = screen->controlBar();
+    // The agent went with the request.
+    const auto requests = MediaStandin::shared().headersOf(QStringLiteral("/movie/u/p/501.mp4"));
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_TRUE(requests.first().contains(qMakePair(QStringLiteral("http-user-agent"), QStringLiteral("Quorvia Player"))));
+
+    // Two audio tracks and the French subtitle track, besides "auto" and "no".
+    ASSERT_TRUE(qvtest::waitUntil([&] { return player.state().tracks.audio.size() == 4; }));
+    EXPECT_EQ(player.state().tracks.subtitle.size(), 3);
+
+    // The bar shows with movement and hides when the pointer leaves.
+    QTest::mouseMove(screen->videoView(), screen->videoView()->rect().center());
+    ASSERT_TRUE(qvtest::waitUntil([&] { return bar->isOverlayVisible(); }));
+    bar->runWatchdog();
+    EXPECT_EQ(bar->playerStatus(), PlayerStatus::playing);
+    shoot(harness->window(), QStringLiteral("bar-movie"));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(bar, &leave);
+    EXPECT_FALSE(bar->isOverlayVisible());
+
+    // Track changes reach the player: the second audio track, then the subtitles.
+    bar->setAutioTrack();
+    auto* audio = harness->navigator()->topPage()->findChild<SetSubtitleWidget*>();
+    ASSERT_NE(audio, nullptr);
+    QTest::mouseClick(audio->rows()[3], Qt::LeftButton);
+    audio->setSubtitle();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return player.state().track.audio.id == QLatin1String("2"); }));
+    bar->setSubtitle();
+    auto* subtitles = harness->navigator()->topPage()->findChild<SetSubtitleWidget*>();
+    ASSERT_NE(subtitles, nullptr);
+    QTest::mouseClick(subtitles->rows().last(), Qt::LeftButton);
+    subtitles->setSubtitle();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !player.state().subtitleText.isEmpty(); }, 10000));
+    EXPECT_TRUE(QStringList({"Bonjour tout le monde", "Ceci est un essai", "Au revoir"}).contains(player.state().subtitleText));
+    shoot(harness->window(), QStringLiteral("subtitles"));
+
+    // A seek reaches the player: Right near the start of a 6 s file goes to its end, which ends
+    // the movie; play starts it again from the beginning.
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Right);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return bar->isPausedOrEnded(); }, 10000));
+    EXPECT_TRUE(player.state().completed);
+    bar->playOrPause();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return player.state().playing && player.state().position < 3s; }, 10000));
+}
+
+TEST_F(PlayerDisplay, AStallIsSeenAndPlaysOnWhenTheDataComesBack) {
+    // The stand-in stops each connection a third of the way in; the player waits for data,
+    // gives up on the connection after its network time-out and asks again where it stopped.
+    MediaStandin::shared().setFault(QStringLiteral("/movie/u/p/502\\.mp4"), QStringLiteral("stall"), 300000);
+    PlayerScreen* screen = open(ContentsType::movie, movie(QStringLiteral("502"), QStringLiteral("mp4")));
+    ASSERT_TRUE(waitForFrames(screen));
+    PlayerControlBar* bar = screen->controlBar();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return bar->playerStatus() == PlayerStatus::buffering && screen->player()->state().buffering; },
+                                  20000));
+    EXPECT_EQ(bar->statusView()->mark(), PlaybackInfo::StatusMark::spinner);
+    const MediaTime stalledAt = screen->player()->state().position;
+    ASSERT_TRUE(qvtest::waitUntil([&] { return bar->playerStatus() == PlayerStatus::playing; }, 30000));
+    EXPECT_EQ(bar->statusView()->mark(), PlaybackInfo::StatusMark::none);
+    ASSERT_TRUE(waitForPosition(screen, stalledAt + 300ms));
+}
+
+TEST_F(PlayerDisplay, AStreamThatBreaksOffIsReloadedWhereItStopped) {
+    // A two-minute VOD playlist whose later segments the server no longer gives: the player
+    // reaches the end of what it got, long before the media's end.
+    const QString id = QStringLiteral("120s-503");
+    MediaStandin::shared().setFault(QStringLiteral("/movie/u/p/120s-503/seg([1-9]|[1-9][0-9]+)\\.ts"), QStringLiteral("404"));
+    PlayerScreen* screen = open(ContentsType::movie, movie(id, QStringLiteral("m3u8")));
+    ASSERT_TRUE(waitForFrames(screen));
+    MediaPlayer& player = *screen->player();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return player.state().completed; }, 20000))
+        << "playing " << player.state().playing << " buffering " << player.state().buffering << " at "
+        << seconds(player.state().position);
+    EXPECT_LT(player.state().position, 3s);
+    EXPECT_EQ(player.state().duration, 120s);
+    // Not the end: no play button, no removal from continue-watching.
+    EXPECT_FALSE(screen->controlBar()->isPausedOrEnded());
+    const MediaTime stoppedAt = screen->lastPosition();
+    EXPECT_GT(stoppedAt, 1s);
+
+    // The server is back; the watchdog's reload opens the stream again and it goes on from
+    // where it stopped: the position jumps from the start to there.
+    MediaStandin::shared().clearFaults();
+    QList<double> positions;
+    QObject::connect(&player, &MediaPlayer::position, screen, [&](MediaTime p) { positions.append(seconds(p)); });
+    const QString playlist = QStringLiteral("/movie/u/p/120s-503.m3u8");
+    const int playlists = hitsOf(playlist);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return hitsOf(playlist) > playlists; }, 10000));
+    const bool went = waitForPosition(screen, stoppedAt + 1500ms, 20000);
+    QStringList seen;
+    for (double p : positions) seen.append(QString::number(p, 'f', 2));
+    ASSERT_TRUE(went) << "stopped at " << seconds(stoppedAt) << " positions " << seen.join(' ').toStdString() << " state playing "
+                      << player.state().playing << " completed " << player.state().completed << " dur " << seconds(player.state().duration);
+    bool jumped = false;
+    for (qsizetype i = 1; i < positions.size(); ++i)
+        if (positions[i - 1] < 1.0 && positions[i] >= seconds(stoppedAt) - 0.2) jumped = true;
+    EXPECT_TRUE(jumped) << "positions after the reload did not jump back to " << seconds(stoppedAt) << ": "
+                        << seen.join(' ').toStdString();
+    EXPECT_EQ(screen->controlBar()->playerStatus(), PlayerStatus::playing);
+    EXPECT_FALSE(player.state().completed);
+}
+
+TEST_F(PlayerDisplay, AStreamThatIsNotThereEndsInTheErrorView) {
+    MediaStandin::shared().setFault(QStringLiteral("/movie/u/p/504\\.mp4"), QStringLiteral("404"));
+    PlayerScreen* screen = open(ContentsType::movie, movie(QStringLiteral("504"), QStringLiteral("mp4")));
+    PlayerControlBar* bar = screen->controlBar();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return bar->playerStatus() == PlayerStatus::error; }, 30000));
+    // The first open and three reloads.
+    EXPECT_EQ(hitsOf(QStringLiteral("/movie/u/p/504.mp4")), 4);
+    EXPECT_EQ(bar->statusView()->mark(), PlaybackInfo::StatusMark::noSignal);
+    qvtest::spin(200);
+    shoot(harness->window(), QStringLiteral("no-signal"));
+    // It stays so: no further reloads.
+    qvtest::spin(2500);
+    EXPECT_EQ(hitsOf(QStringLiteral("/movie/u/p/504.mp4")), 4);
+}
+
+TEST_F(PlayerDisplay, DrawerStripAndPictureInPicture) {
+    // A season of eight episodes, the sixth selected.
+    auto series = std::make_shared<ContentModel>();
+    series->id = QStringLiteral("77");
+    series->title = QStringLiteral("Test Series");
+    QByteArray list = "[";
+    for (int i = 1; i <= 8; ++i) {
+        if (i > 1) list += ',';
+        list += QStringLiteral(R"({"id":"%1","title":"Episode %1 with a longer title that scrolls","container_extension":"mp4","season":1})")
+                    .arg(700 + i)
+                    .toUtf8();
+    }
+    list += "]";
+    episods->loadEpisods(harness->window(), series, *JsonReply::parseObject(R"({"episodes":{"1":)" + list + "}}"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return episods->state().episods.size() == 8; }));
+    episods->selectEpisod(false, 5);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return episods->state().selectedEpisodIndex == 5; }));
+
+    PlayerScreen* screen = open(ContentsType::episod, episods->state().selectedSeasonEpisods()[5]);
+    ASSERT_TRUE(waitForFrames(screen));
+    PlayerControlBar* bar = screen->controlBar();
+    bar->onHover();
+    bar->openSettings();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return bar->settingsDrawer()->progress() >= 1.0; }));
+    shoot(harness->window(), QStringLiteral("drawer"));
+    bar->closeSettings();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !bar->settingsDrawer()->isVisible(); }));
+
+    bar->selectEpisod();
+    ASSERT_TRUE(bar->episodeStrip().isOpen());
+    auto* strip = bar->episodeStrip().page()->findChild<PlayerEpisodList*>();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return strip->index() == 5; }));
+    qvtest::spin(500);
+    shoot(harness->window(), QStringLiteral("strip"));
+    QTest::keyClick(strip, Qt::Key_Left);
+    QTest::keyClick(strip, Qt::Key_Return);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return episods->state().selectedEpisodIndex == 4; }));
+    EXPECT_EQ(screen->itemId(), QStringLiteral("705"));
+    ASSERT_TRUE(waitForFrames(screen));
+
+    // At its end the episode goes on to the next one, which plays.
+    ASSERT_TRUE(qvtest::waitUntil([&] { return episods->state().selectedEpisodIndex == 5; }, 20000));
+    EXPECT_EQ(screen->itemId(), QStringLiteral("706"));
+    ASSERT_TRUE(waitForPosition(screen, 1s));
+
+    // Picture-in-picture: the window shrinks to 350 x 220 and shows the picture only.
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !bar->episodeStrip().isOpen(); }, 3000));
+    bar->setPictureMode(true);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return harness->window()->size() == QSize(350, 220); }, 5000));
+    EXPECT_EQ(harness->window()->minimumSize(), QSize(200, 150));
+    EXPECT_EQ(harness->window()->maximumSize(), QSize(1200, 800));
+    EXPECT_TRUE(harness->window()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(screen->isTitleBarVisible());
+    ASSERT_TRUE(waitForFrames(screen));
+    bar->onHover();
+    qvtest::spin(200);
+    shoot(harness->window(), QStringLiteral("picture-in-picture"));
+    bar->setPictureMode(false);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return harness->window()->size() == QSize(1300, 800); }, 5000));
+    EXPECT_FALSE(harness->window()->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+}  // namespace

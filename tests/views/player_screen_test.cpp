@@ -1,0 +1,335 @@
+// The movie and episode player over a fake player, in the application root: resume, the
+// continue-watching rules, moving on, the end of an item, reload, the page's own choices.
+#include "player_views_support.h"
+
+#include "platform/media/video_subtitle_view.h"
+#include "views/app.h"
+#include "views/contents/widgets/player_episod_list.h"
+#include "views/widgets/background_widget.h"
+#include "views/widgets/player_button.h"
+#include "views/widgets/title_bar_area.h"
+#include "shared/widgets/normal_btn.h"
+#include "shared/widgets/styled_label.h"
+#include "shared/widgets/yes_no_dialog_view.h"
+
+namespace playertest {
+namespace {
+
+class PlayerScreenTest : public PlayerViews {
+protected:
+    StorageRepository& store() { return getIt().get<StorageRepository>(); }
+    QString continueMovies() { return store().getStringData(QStringLiteral("continue-watch-movies")); }
+    QString continueEpisods() { return store().getStringData(QStringLiteral("continue-watch-episods")); }
+    // Lets the state holders finish the events the screen sent.
+    static void settle() { qvtest::waitUntil([] { return false; }, 50); }
+    static void at(FakeMediaPlayer& player, MediaTime position, MediaTime duration) {
+        player.mutableState().duration = duration;
+        player.sendPosition(position);
+    }
+};
+
+TEST_F(PlayerScreenTest, OpensTheItemsStreamWithTheAgent) {
+    loadMovies();
+    PlayerScreen* screen = openPlayer(ContentsType::movie, movie("102"));
+    ASSERT_NE(screen, nullptr);
+    FakeMediaPlayer& player = *players.last();
+    EXPECT_EQ(player.calls.value(0), QStringLiteral("open http://panel.example/movie/u/p/102.mkv http-user-agent=Quorvia Player"));
+    EXPECT_EQ(player.calls.value(1), QStringLiteral("play"));
+    EXPECT_EQ(player.calls.value(2), QStringLiteral("setSubtitleTrack auto"));
+    // Watched from the start.
+    settle();
+    EXPECT_TRUE(movie("102")->watched);
+    EXPECT_TRUE(store().getStringData(QStringLiteral("watched-movies")).contains(QStringLiteral("102")));
+    // Closing the page releases the player at once.
+    QPointer<FakeMediaPlayer> released = players.last();
+    root()->navigator()->pop();
+    ASSERT_FALSE(released.isNull());
+    EXPECT_TRUE(released->isDisposed());
+}
+
+TEST_F(PlayerScreenTest, ResumeQuestionOncePerItem) {
+    loadMovies();
+    movie("101")->progress = 0.5;
+    movie("102")->progress = 0.2;
+    PlayerScreen* screen = openPlayer(ContentsType::movie, movie("101"));
+    FakeMediaPlayer& player = *players.last();
+    at(player, 1900ms, 7200s);
+    EXPECT_FALSE(screen->resumeQuestion().isOpen());
+    at(player, 2s, 7200s);
+    ASSERT_TRUE(screen->resumeQuestion().isOpen());
+    QWidget* dialog = screen->resumeQuestion().page();
+    auto* question = qobject_cast<YesNoDialogView*>(dialog) ? qobject_cast<YesNoDialogView*>(dialog)
+                                                            : dialog->findChild<YesNoDialogView*>();
+    ASSERT_NE(question, nullptr);
+    QStringList texts;
+    for (const StyledLabel* label : question->findChildren<StyledLabel*>()) texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Resume playback from last position?\n01:00:00"))) << texts.join('|').toStdString();
+    player.calls.clear();
+    qvtest::ViewsHarness::click(question->yesButton());
+    EXPECT_EQ(player.calls, QStringList{"seek 3600000000"});
+    // Asked once.
+    at(player, 3s, 7200s);
+    EXPECT_FALSE(screen->resumeQuestion().isOpen());
+
+    // The neighbour asks for itself; an item without progress never does.
+    screen->onSkip(true);
+    at(player, 5s, 1000s);
+    ASSERT_TRUE(screen->resumeQuestion().isOpen());
+    screen->resumeQuestion().close();
+    screen->onSkip(true);
+    at(player, 5s, 1000s);
+    EXPECT_FALSE(screen->resumeQuestion().isOpen());
+}
+
+TEST_F(PlayerScreenTest, LeavingKeepsTheContinueWatchingEntry) {
+    loadMovies();
+    struct Case {
+        MediaTime position, duration;
+        QString stored;  // the list afterwards, starting from "101-0.90"
+    };
+    for (const Case& c : {Case{10s, 600s, "101-0.90"}, Case{11s, 42s, "101-0.26"}, Case{12s, 42s, ""},
+                          // The duration is not known: the entry stays as it was.
+                          Case{300s, 0s, "101-0.90"}}) {
+        store().saveStringData(QStringLiteral("continue-watch-movies"), QStringLiteral("101-0.90"));
+        PlayerScreen* screen = openPlayer(ContentsType::movie, movie("101"));
+        FakeMediaPlayer& player = *players.last();
+        at(player, c.position, c.duration);
+        screen->controlBar()->goBackAction();
+        settle();
+        EXPECT_EQ(continueMovies(), c.stored) << c.position.count() << " of " << c.duration.count();
+        closeAll();
+    }
+}
+
+TEST_F(PlayerScreenTest, EpisodesKeepTheirEntryUnderTheSeriesKey) {
+    loadSeries(2);
+    PlayerScreen* screen = openPlayer(ContentsType::episod, episod(2));
+    FakeMediaPlayer& player = *players.last();
+    EXPECT_EQ(opened(player), QStringList{"http://panel.example/series/u/p/e3.mkv"});
+    settle();
+    EXPECT_TRUE(store().getStringData(QStringLiteral("watched-episods")).contains(QStringLiteral("900-e3")));
+    at(player, 11s, 42s);
+    screen->controlBar()->goBackAction();
+    settle();
+    // The stored list had one empty item, which the list rules keep.
+    EXPECT_EQ(continueEpisods(), QStringLiteral("900:e3-0.26,"));
+    closeAll();
+    // Near its end an episode is left as it was.
+    PlayerScreen* again = openPlayer(ContentsType::episod, episod(2));
+    at(*players.last(), 40s, 42s);
+    again->controlBar()->goBackAction();
+    settle();
+    EXPECT_EQ(continueEpisods(), QStringLiteral("900:e3-0.26,"));
+}
+
+TEST_F(PlayerScreenTest, MovingToTheNeighbouringMovie) {
+    loadMovies();
+    PlayerScreen* screen = openPlayer(ContentsType::movie, movie("101"));
+    FakeMediaPlayer& player = *players.last();
+    // Next skips the movie of the other category.
+    at(player, 100s, 1000s);
+    screen->controlBar()->onSkip(true);
+    settle();
+    EXPECT_EQ(screen->itemId(), QStringLiteral("102"));
+    EXPECT_EQ(opened(player).last(), QStringLiteral("http://panel.example/movie/u/p/102.mkv"));
+    EXPECT_EQ(screen->controlBar()->title(), QStringLiteral("Second"));
+    EXPECT_TRUE(continueMovies().startsWith(QStringLiteral("101-0.10")));
+    EXPECT_TRUE(movie("102")->watched);
+    // The subtitle track is not set again.
+    EXPECT_EQ(callsStartingWith(player, "setSubtitleTrack").size(), 1);
+
+    screen->onSkip(false);
+    EXPECT_EQ(screen->itemId(), QStringLiteral("101"));
+    // At the ends nothing changes but the saved position.
+    const int opens = opened(player).size();
+    at(player, 200s, 1000s);
+    screen->onSkip(false);
+    settle();
+    EXPECT_EQ(screen->itemId(), QStringLiteral("101"));
+    EXPECT_EQ(opened(player).size(), opens);
+    EXPECT_TRUE(continueMovies().startsWith(QStringLiteral("101-0.20")));
+}
+
+TEST_F(PlayerScreenTest, EpisodeStripChoosesAnEpisode) {
+    loadSeries(7);
+    PlayerScreen* screen = openPlayer(ContentsType::episod, episod(7));
+    FakeMediaPlayer& player = *players.last();
+    screen->controlBar()->onHover();
+    qvtest::ViewsHarness::click(screen->controlBar()->button(PlayerControlBar::Button::episodes));
+    ASSERT_TRUE(screen->controlBar()->episodeStrip().isOpen());
+    auto* strip = qobject_cast<PlayerEpisodList*>(screen->controlBar()->episodeStrip().page()->findChild<PlayerEpisodList*>());
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return strip->index() == 7; }));
+    // Episode 8 marked and episode 6 at the start of the list.
+    EXPECT_EQ(strip->scrollTarget(), 5);
+    EXPECT_EQ(strip->count(), 10);
+    // The arrows only move the mark; Enter plays the marked episode and closes the strip.
+    strip->setFocus();
+    press(strip, Qt::Key_Left);
+    press(strip, Qt::Key_Left);
+    press(strip, Qt::Key_Left);
+    EXPECT_EQ(strip->index(), 4);
+    EXPECT_EQ(opened(player).size(), 1);
+    press(strip, Qt::Key_Return);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return episods()->state().selectedEpisodIndex == 4; }));
+    EXPECT_EQ(opened(player).last(), QStringLiteral("http://panel.example/series/u/p/e5.mkv"));
+    EXPECT_EQ(screen->controlBar()->title(), QStringLiteral("Episode 5"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !screen->controlBar()->episodeStrip().isOpen(); }, 3000));
+
+    // Escape closes a strip without changing anything.
+    screen->controlBar()->selectEpisod();
+    auto* second = screen->controlBar()->episodeStrip().page()->findChild<PlayerEpisodList*>();
+    ASSERT_NE(second, nullptr);
+    second->setFocus();
+    press(second, Qt::Key_Escape);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !screen->controlBar()->episodeStrip().isOpen(); }, 3000));
+    EXPECT_EQ(opened(player).size(), 2);
+
+    // A position outside the season is ignored.
+    screen->onSkip(true, 10);
+    screen->onSkip(true, -3);
+    EXPECT_EQ(opened(player).size(), 2);
+    EXPECT_EQ(screen->itemId(), QStringLiteral("e5"));
+}
+
+TEST_F(PlayerScreenTest, StripWithoutASelectedEpisode) {
+    loadSeries(-1);
+    PlayerScreen* screen = openPlayer(ContentsType::episod, episod(0));
+    screen->controlBar()->selectEpisod();
+    auto* strip = screen->controlBar()->episodeStrip().page()->findChild<PlayerEpisodList*>();
+    ASSERT_NE(strip, nullptr);
+    qvtest::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(strip->index(), -1);
+    strip->setFocus();
+    // Enter with no mark only closes; Right marks the first tile.
+    press(strip, Qt::Key_Right);
+    EXPECT_EQ(strip->index(), 0);
+    strip->selectEpisod(2);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return episods()->state().selectedEpisodIndex == 2; }));
+    EXPECT_EQ(opened(*players.last()).last(), QStringLiteral("http://panel.example/series/u/p/e3.mkv"));
+}
+
+TEST_F(PlayerScreenTest, EndOfAnItem) {
+    // An episode goes on to the next one...
+    loadSeries(0);
+    PlayerScreen* screen = openPlayer(ContentsType::episod, episod(0));
+    FakeMediaPlayer& player = *players.last();
+    at(player, 40s, 42s);
+    player.sendCompleted(true);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return episods()->state().selectedEpisodIndex == 1; }));
+    EXPECT_EQ(opened(player).last(), QStringLiteral("http://panel.example/series/u/p/e2.mkv"));
+    EXPECT_FALSE(screen->controlBar()->isPausedOrEnded());
+    // libmpv reports the end of the episode before once more right after the open: not this
+    // episode's end. (It comes with the position of the one before, before any of its own.)
+    player.mutableState().position = 41s;
+    player.sendCompleted(true);
+    settle();
+    EXPECT_EQ(screen->itemId(), QStringLiteral("e2"));
+    // ...unless the loop is on: the player repeats the media.
+    screen->controlBar()->toggleLoop();
+    EXPECT_EQ(callsStartingWith(player, "setPlaylistMode"), QStringList{"setPlaylistMode loop"});
+    at(player, 41s, 42s);
+    player.sendCompleted(true);
+    EXPECT_EQ(screen->itemId(), QStringLiteral("e2"));
+    closeAll();
+
+    // A movie shows the play button, and play starts it from the beginning.
+    loadMovies();
+    store().saveStringData(QStringLiteral("continue-watch-movies"), QStringLiteral("103-0.50"));
+    PlayerScreen* film = openPlayer(ContentsType::movie, movie("103"));
+    FakeMediaPlayer& filmPlayer = *players.last();
+    at(filmPlayer, 600s, 600s);
+    filmPlayer.sendCompleted(true);
+    settle();
+    EXPECT_EQ(continueMovies(), QString());
+    EXPECT_TRUE(film->controlBar()->isPausedOrEnded());
+    EXPECT_EQ(film->controlBar()->button(PlayerControlBar::Button::playPause)->picture(), QStringLiteral("assets/images/ic_play.png"));
+    filmPlayer.calls.clear();
+    film->controlBar()->playOrPause();
+    EXPECT_EQ(filmPlayer.calls, QStringList{"playOrPause"});
+    EXPECT_EQ(film->itemId(), QStringLiteral("103"));
+}
+
+// The player cannot tell a server that went away mid-way from the end of the media: both
+// reach the end of the data. With more than 30 s left it is a stopped stream, not the end.
+TEST_F(PlayerScreenTest, AStreamThatBreaksOffIsReloadedNotEnded) {
+    loadSeries(0);
+    PlayerScreen* screen = openPlayer(ContentsType::episod, episod(0));
+    FakeMediaPlayer& player = *players.last();
+    at(player, 120s, 1500s);
+    player.sendCompleted(true);
+    settle();
+    // No move to the next episode, no "ended".
+    EXPECT_EQ(screen->itemId(), QStringLiteral("e1"));
+    EXPECT_EQ(episods()->state().selectedEpisodIndex, 0);
+    EXPECT_FALSE(screen->controlBar()->isPausedOrEnded());
+    // The watchdog finds it stopped and the stream opens again where it was.
+    player.calls.clear();
+    screen->controlBar()->runWatchdog();
+    EXPECT_EQ(opened(player), QStringList{"http://panel.example/series/u/p/e1.mkv"});
+    at(player, 1s, 1500s);
+    EXPECT_EQ(callsStartingWith(player, "seek"), QStringList{"seek 120000000"});
+}
+
+TEST_F(PlayerScreenTest, AFinishedMovieLeavesContinueWatchingOnce) {
+    loadMovies();
+    store().saveStringData(QStringLiteral("continue-watch-movies"), QStringLiteral("104-0.10"));
+    PlayerScreen* screen = openPlayer(ContentsType::movie, movie("104"));
+    FakeMediaPlayer& player = *players.last();
+    at(player, 580s, 600s);
+    screen->controlBar()->runWatchdog();
+    settle();
+    EXPECT_EQ(continueMovies(), QString());
+    // Entered again (as another screen would), it is not taken out by later ticks or the end.
+    store().saveStringData(QStringLiteral("continue-watch-movies"), QStringLiteral("104-0.97"));
+    for (int i = 0; i < 5; ++i) {
+        at(player, std::chrono::seconds(581 + i), 600s);
+        screen->controlBar()->runWatchdog();
+    }
+    player.sendCompleted(true);
+    settle();
+    EXPECT_EQ(continueMovies(), QStringLiteral("104-0.97"));
+}
+
+TEST_F(PlayerScreenTest, ReloadOpensTheStreamAgainWhereItStopped) {
+    loadMovies();
+    PlayerScreen* screen = openPlayer(ContentsType::movie, movie("101"));
+    FakeMediaPlayer& player = *players.last();
+    at(player, 42s, 600s);
+    // The stream stops: the watchdog's first tick asks for a reload.
+    player.mutableState().playing = false;
+    player.calls.clear();
+    screen->controlBar()->runWatchdog();
+    EXPECT_EQ(opened(player), QStringList{"http://panel.example/movie/u/p/101.mp4"});
+    EXPECT_TRUE(callsStartingWith(player, "seek").isEmpty());
+    // Once the reopened stream plays, it goes back to the position.
+    at(player, 1s, 600s);
+    EXPECT_EQ(callsStartingWith(player, "seek"), QStringList{"seek 42000000"});
+    at(player, 2s, 600s);
+    EXPECT_EQ(callsStartingWith(player, "seek").size(), 1);
+}
+
+TEST_F(PlayerScreenTest, PageFollowsTheBarsChoices) {
+    loadMovies();
+    PlayerScreen* screen = openPlayer(ContentsType::movie, movie("101"));
+    ASSERT_NE(screen->frame()->titleBar(), nullptr);
+    EXPECT_TRUE(screen->frame()->titleBar()->isVisible());
+    // Picture-in-picture hides the title bar.
+    screen->controlBar()->setPictureMode(true);
+    EXPECT_FALSE(screen->frame()->titleBar()->isVisible());
+    screen->controlBar()->setPictureMode(false);
+    EXPECT_TRUE(screen->frame()->titleBar()->isVisible());
+    // The subtitle size goes to the video's subtitles.
+    screen->controlBar()->chooseSubtitleSize(52);
+    EXPECT_EQ(screen->videoView()->subtitleConfiguration().style.size, 52);
+    // "4 : 3" narrows the picture to a 4:3 box over the full height.
+    screen->controlBar()->chooseAspect(1);
+    EXPECT_EQ(screen->videoView()->videoWidth(), qRound(App(screen).appHeight()));
+    window.calls.clear();
+    screen->controlBar()->goBackAction();
+    EXPECT_EQ(screen->videoView()->videoWidth(), std::nullopt);
+    EXPECT_EQ(window.calls, (QStringList{"managedSize 1300x800", "managedAlignment center"}));
+}
+
+}  // namespace
+}  // namespace playertest
