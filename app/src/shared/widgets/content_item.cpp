@@ -44,7 +44,7 @@ QSize ContentItem::pictureSize(const QRect& itemRect) const {
 }
 
 const QImage& ContentItem::placeholder(QSize size, qreal ratio) const {
-    const QString key = QStringLiteral("%1x%2@%3").arg(size.width()).arg(size.height()).arg(ratio);
+    const QString key = QStringLiteral("%1x%2@%3r%4").arg(size.width()).arg(size.height()).arg(ratio).arg(posterRadius());
     auto it = placeholders_.find(key);
     if (it != placeholders_.end()) return *it;
     QImage image((QSizeF(size) * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -57,8 +57,11 @@ const QImage& ContentItem::placeholder(QSize size, qreal ratio) const {
         const QRectF target = fitRect(QSizeF(natural), box, ImageFit::cover);
         const QPixmap pixmap =
             AssetImage::pixmap(kPlaceholderPicture, target.size().toSize().expandedTo(QSize(1, 1)), QColor(), ratio);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setClipRect(box);
+        p.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+        // Drawn as it stands: the placeholder gets the posters' corners here.
+        QPainterPath corners;
+        corners.addRoundedRect(box, posterRadius(), posterRadius());
+        p.setClipPath(corners);
         p.drawPixmap(target, pixmap, QRectF(QPointF(0, 0), pixmap.size()));
     }
     // Tiles of a grid share one size, so a handful of entries covers every layout met.
@@ -74,7 +77,7 @@ void ContentItem::paintItem(QPainter& p, const RecordItem& item) const {
     const QRectF poster = posterBox(tile, item.selected);
     const double radius = posterRadius();
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    drawPicture(p, poster, item.picture, radius, placeholder(poster.size().toSize(), ratio));
+    drawPicture(p, poster, item.picture, placeholder(poster.size().toSize(), ratio));
 
     if (showsProgress(kind_, *content)) {
         const QRectF bar = progressBar(poster);

@@ -61,6 +61,7 @@ public:
     static QString transitionTag(const ContentModel& item);
 
     QSize pictureSize(const QRect& itemRect) const override;
+    qreal pictureRadius() const override { return posterRadius(); }
     void paintItem(QPainter& painter, const RecordItem& item) const override;
 
 private:

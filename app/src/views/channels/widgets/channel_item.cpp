@@ -94,7 +94,7 @@ void ChannelItem::paintItem(QPainter& p, const RecordItem& item) const {
 
     const QRectF logo(x, box.center().y() - kLogoSize.height() / 2.0 + 1, kLogoSize.width(), kLogoSize.height());
     if (item.picture.state == RecordPicture::State::loaded) {
-        drawPicture(p, logo, item.picture, 0, QImage());
+        drawPicture(p, logo, item.picture, QImage());
     } else {
         // While loading, on failure and without an address: the placeholder logo.
         const QPixmap placeholder = AssetImage::pixmap(QString::fromLatin1(kPlaceholderLogo), kLogoSize, QColor(), ratio);
