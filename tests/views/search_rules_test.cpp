@@ -159,8 +159,12 @@ TEST(SearchIndexTest, MatchesOverTheCorpusPlaylistsByCaseAndAccent) {
         const SearchFilter::Results& found = filter.find(index, text, ContentOrder::added, false);
         const QStringList titles = titlesOf(channels, found.channels);
         EXPECT_EQ(found.channels, referenceChannels(channels, text)) << c.text;
-        if (*c.mustFind) EXPECT_TRUE(titles.contains(QString::fromUtf8(c.mustFind))) << c.text;
-        if (*c.mustMiss) EXPECT_FALSE(titles.contains(QString::fromUtf8(c.mustMiss))) << c.text;
+        if (*c.mustFind) {
+            EXPECT_TRUE(titles.contains(QString::fromUtf8(c.mustFind))) << c.text;
+        }
+        if (*c.mustMiss) {
+            EXPECT_FALSE(titles.contains(QString::fromUtf8(c.mustMiss))) << c.text;
+        }
         EXPECT_EQ(found.channels.isEmpty(), c.none) << c.text;
     }
     // Both cases of a Cyrillic text find the same channels, and some.

@@ -19,10 +19,22 @@
 #include "views/home_content_screens.h"
 
 // Search screen (menu entry Search; hands the live TV screen over through onChangeScreen).
-static HomeContentScreens::Factory searchScreen() { return {}; }
+#include "views/search/search_screen.h"
+static HomeContentScreens::Factory searchScreen() {
+    return [](const HomeContentScreens::Args& args) {
+        SearchScreen::Params params;
+        params.onChangeScreen = args.callbacks.onChangeScreen;
+        return new SearchScreen(params);
+    };
+}
 
 // Latest items (menu entry Home, the screen shown first; gets setCoverImage and enableKeyboard).
-static HomeContentScreens::Factory latestScreen() { return {}; }
+#include "views/latest/latest_screen.h"
+static HomeContentScreens::Factory latestScreen() {
+    return [](const HomeContentScreens::Args& args) {
+        return new LatestScreen(args.callbacks.enableKeyboard, args.callbacks.setCoverImage);
+    };
+}
 
 // Live TV screen (menu entry Live TV; gets onFullScreenToggle).
 #include "views/channels/channels_screen.h"

@@ -28,7 +28,9 @@ struct ContentState;
 //         ? co_await QtConcurrent::run(&SearchIndex::build, lists)
 //         : SearchIndex::build(lists);
 //
-// A value over shared, immutable data: copies are cheap and may cross threads.
+// A value over shared, immutable data: copies are cheap and may cross threads. It holds the
+// lists it was made for, so their records outlive it and covers() never mistakes a new
+// record for an old one at a reused address.
 class SearchIndex {
 public:
     // The lists of one published catalogue.
@@ -54,6 +56,10 @@ public:
     // Whether two indexes are the same one (copies of one build).
     bool isSameAs(const SearchIndex& other) const { return data_ == other.data_; }
 
+    // The lists the index was made for.
+    const QList<ChannelModelPtr>& channels() const;
+    const QList<ContentModelPtr>& items(ContentsType kind) const;  // movie, or series for any other kind
+
     int channelCount() const;
     // The lower-cased title of the channel at `position`; empty outside the list.
     const QString& channelTitle(int position) const;
@@ -65,10 +71,12 @@ public:
 
 private:
     struct Data {
-        QList<const ChannelModel*> channels;  // only compared: the identity of the list
+        QList<ChannelModelPtr> channels;
+        QList<ContentModelPtr> movies;
+        QList<ContentModelPtr> series;
         QStringList channelTitles;
-        ContentSortKeys movies;
-        ContentSortKeys series;
+        ContentSortKeys movieKeys;
+        ContentSortKeys seriesKeys;
     };
     std::shared_ptr<const Data> data_;
 };
