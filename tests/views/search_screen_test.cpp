@@ -491,8 +491,12 @@ protected:
         qvtest::UiHarness::key(Qt::Key_Down);
         EXPECT_EQ(search->selectedType(), ContentsType::channel);
         qvtest::UiHarness::key(Qt::Key_Return);
+        const QPointer<ChannelsScreen> first = qobject_cast<ChannelsScreen*>(home->contentView());
+        // A second Enter in a hurry opens no second live screen.
+        search->handleKeyboard(Qt::Key_Return);
         qvtest::waitUntil([&] { return qobject_cast<ChannelsScreen*>(home->contentView()) != nullptr; }, 2000);
         auto* live = qobject_cast<ChannelsScreen*>(home->contentView());
+        EXPECT_EQ(live, first.data());
         if (live) qvtest::waitUntil([&] { return live->currentChannel() != nullptr; }, 3000);
         return live;
     }
