@@ -84,8 +84,10 @@ protected:
         page = ui.navigator()->push(new QWidget).page();
         new QVBoxLayout(page);
         page->layout()->setContentsMargins(100, 0, 30, 0);
-        page->setStyleSheet(QStringLiteral("background: #141a26;"));
-        page->setAttribute(Qt::WA_StyledBackground);
+        QPalette dark = page->palette();
+        dark.setColor(QPalette::Window, QColor(0x14, 0x1a, 0x26));
+        page->setPalette(dark);
+        page->setAutoFillBackground(true);
         ContentDetailPages::clear();
         for (ContentsType kind : {ContentsType::movie, ContentsType::series}) {
             ContentDetailPages::setFactory(kind, [this](const ContentDetailPages::Request& request) {
@@ -130,6 +132,8 @@ protected:
     LatestScreen* open() {
         screen = new LatestScreen({}, [this](const QString& url) { covers.append(url); });
         page->layout()->addWidget(screen);
+        // The pointer away from the tiles: where an earlier test left it, it would hover one.
+        QTest::mouseMove(ui.window(), QPoint(2, 2));
         screen->show();
         qvtest::spin(30);
         return screen;
@@ -300,11 +304,16 @@ TEST_F(LatestScreenTest, AToZShowsTheFirstFortyTitlesAndARatingThatIsNoNumberRea
     publish(100, 3);
     ratings.insert("0", "inf");
     open();
+    const QString selected = newest(ContentsType::movie, 1).first();  // "Movie 027"
     screen->orderButton()->choose(3);
     QStringList expected;
     for (int i = 0; i < 40; ++i) expected.append(QString::number(i));  // "Movie 000" ... "Movie 039"
     EXPECT_EQ(ids(screen->rowItems(ContentsType::movie)), expected);
-    // The selection stays; choosing movie 0 shows its rating "inf" as 0.0.
+    // The selection stays with its movie, now further along the row.
+    EXPECT_EQ(screen->title(), "Movie 027");
+    EXPECT_EQ(screen->selectedIndex(), expected.indexOf(selected));
+    EXPECT_EQ(screen->row(ContentsType::movie)->selectedRow(), expected.indexOf(selected));
+    // Choosing movie 0 shows its rating "inf" as 0.0.
     screen->onClickItem(0, ContentsType::movie);
     ASSERT_TRUE(qvtest::waitUntil([&] { return screen->texts().plot == "Plot of 0"; }, 3000));
     EXPECT_EQ(screen->detailPanel()->firstLine().last(), "0.0");

@@ -102,8 +102,10 @@ protected:
         new QVBoxLayout(page);
         page->layout()->setContentsMargins(20, 0, 20, 0);
         // The home screen's dark frame, for the pictures.
-        page->setStyleSheet(QStringLiteral("background: #141a26;"));
-        page->setAttribute(Qt::WA_StyledBackground);
+        QPalette dark = page->palette();
+        dark.setColor(QPalette::Window, QColor(0x14, 0x1a, 0x26));
+        page->setPalette(dark);
+        page->setAutoFillBackground(true);
         ContentDetailPages::clear();
         for (ContentsType kind : {ContentsType::movie, ContentsType::series}) {
             ContentDetailPages::setFactory(kind, [this](const ContentDetailPages::Request& request) {
@@ -156,6 +158,8 @@ protected:
         } else {
             page->layout()->addWidget(screen);
         }
+        // The pointer away from the tiles: where an earlier test left it, it would hover one.
+        QTest::mouseMove(ui.window(), QPoint(2, 2));
         screen->show();
         qvtest::spin(60);
         return screen;

@@ -62,10 +62,12 @@ static void registerDetailPages() {
     ContentDetailPages::setFactory(ContentsType::series, &SeriesDetailScreen::make);
 }
 
-// The cast movies screen that a cast member of the movie page opens: register it with
-// ContentDetailScreen::setCastPageFactory here, e.g.
-//     ContentDetailScreen::setCastPageFactory([](const CastModelPtr& member) { return new CastMoviesScreen(member, {}); });
-static void registerCastPage() { ContentDetailScreen::setCastPageFactory({}); }
+// The cast movies screen that a cast member of the movie page opens; the search page it opens
+// from there hands no screen anywhere.
+#include "views/contents/cast_movies_screen.h"
+static void registerCastPage() {
+    ContentDetailScreen::setCastPageFactory([](const CastModelPtr& member) { return new CastMoviesScreen(member, [](QWidget*) {}); });
+}
 
 // Catch-up screen in its lists mode (menu entry Catch Up).
 static HomeContentScreens::Factory catchUpScreen() { return {}; }

@@ -114,6 +114,8 @@ LatestScreen::LatestScreen(std::function<void()> enableKeyboard, std::function<v
     addRow(movieHeading_, movieRow_, movieTiles_);
     addRow(seriesHeading_, seriesRow_, seriesTiles_);
     scroll_->setWidget(page);
+    // The scroll area makes its widget paint the window colour; the page's background shows here.
+    page->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
 
     const auto fields = RecordList<ContentModel>::Fields{[](const ContentModel& c) { return c.title; },
@@ -234,6 +236,7 @@ void LatestScreen::getContentData(const ContentState& state) {
         texts_ = ContentDetailTexts();
         selectedType_ = ContentsType::none;
         selectedIndex_ = -1;
+        selectedItem_.reset();
         guard_->select(QString());
         ++selectionSerial_;
     }
@@ -242,6 +245,9 @@ void LatestScreen::getContentData(const ContentState& state) {
     const ContentOrder order = ContentSortKeys::orderAt(orderIndex_);
     movieModel_->setRecords(state.movies, LatestRows::first(state.movies, state.sortKeys.movies, order));
     seriesModel_->setRecords(state.series, LatestRows::first(state.series, state.sortKeys.series, order));
+    // In another order the selected item stands elsewhere, or not in the row at all.
+    if (const RecordList<ContentModel>* model = modelOf(selectedType_); model && selectedItem_)
+        selectedIndex_ = model->rowWhere([&](const ContentModel& c) { return &c == selectedItem_.get(); });
     movieHeading_->setVisible(movieModel_->size() > 0);
     seriesHeading_->setVisible(seriesModel_->size() > 0);
     movieRow_->setSelectedRow(selectedType_ == ContentsType::movie ? selectedIndex_ : -1);
@@ -270,6 +276,7 @@ void LatestScreen::takeSelection(ContentsType row, int index) {
     if (!item) return;
     selectedType_ = row;
     selectedIndex_ = index;
+    selectedItem_ = item;
     ++selectionSerial_;
     guard_->select(selectionKey(row, item));
     movieRow_->setSelectedRow(row == ContentsType::movie ? index : -1);
@@ -284,7 +291,7 @@ void LatestScreen::selectItem(ContentsType row, int index) {
     const RecordList<ContentModel>* model = modelOf(row);
     const ContentModelPtr item = model ? model->at(index) : nullptr;
     if (!item) return;
-    if (row == selectedType_ && index == selectedIndex_ && title_ == item->title) return;
+    if (row == selectedType_ && item == selectedItem_) return;
     takeSelection(row, index);
     this->row(row)->focusRowLater(index, kFocusDelayMs);
     // Only the tile the pointer rests on fetches its details.
@@ -318,7 +325,7 @@ void LatestScreen::onClickItem(int index, ContentsType type) {
     if (!item || !bloc_) return;
     // The tapped tile becomes the selection before its details come, so they are shown under
     // its own title.
-    if (type != selectedType_ || index != selectedIndex_) takeSelection(type, index);
+    if (type != selectedType_ || item != selectedItem_) takeSelection(type, index);
     loadDetails(type, item);
     const QList<CategoryModelPtr>& categories =
         type == ContentsType::series ? bloc_->state().seriesCategories : bloc_->state().movieCategories;

@@ -106,6 +106,7 @@ private:
 
     ContentsType selectedType_ = ContentsType::none;
     int selectedIndex_ = -1;
+    ContentModelPtr selectedItem_;
     int orderIndex_ = 0;
     bool needsRefresh_ = true;
     bool large_ = false;

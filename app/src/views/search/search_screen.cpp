@@ -175,6 +175,8 @@ SearchScreen::SearchScreen(Params params, QWidget* parent)
     makeSection(series_, ContentsType::series, seriesTiles_, kContentTileWidth, kContentSectionHeight);
     sectionColumn->addStretch(1);
     scroll_->setWidget(sections);
+    // The scroll area makes its widget paint the window colour; the page's background shows here.
+    sections->setAutoFillBackground(false);
 
     channelModel_ = new RecordList<ChannelModel>(
         {[](const ChannelModel& c) { return c.title; }, [](const ChannelModel& c) { return c.icon; }}, this);
