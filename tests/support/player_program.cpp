@@ -23,10 +23,15 @@ PlayerProgram::PlayerProgram(const QString& standinBase) {
     }
     QByteArrayList lines;
     for (const QByteArray& line : readFile(dataDir + QStringLiteral("/.env")).split('\n'))
-        if (!line.startsWith("API_URL=") && !line.startsWith("QV_API_BASES=")) lines.append(line);
+        if (!line.startsWith("API_URL=") && !line.startsWith("QV_API_BASES=") && !line.startsWith("QV_TMDB_API_URL=") &&
+            !line.startsWith("TMDB_IMAGE_URL="))
+            lines.append(line);
     const QByteArray base = standinBase.toUtf8();
     lines.append("API_URL=" + base + "/api/");
     lines.append("QV_API_BASES=" + base + "/one/," + base + "/two/," + base + "/three/");
+    // TMDB's API and pictures from the stand-in as well: a run never reaches the internet.
+    lines.append("QV_TMDB_API_URL=" + base);
+    lines.append("TMDB_IMAGE_URL=" + base);
     QFile env(data_ + QStringLiteral("/.env"));
     if (env.open(QIODevice::WriteOnly)) env.write(lines.join('\n') + '\n');
 }

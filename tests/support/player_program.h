@@ -9,8 +9,8 @@
 namespace qvtest {
 
 // The real QuorviaPlayer of the build, run against the stand-in services at `standinBase`:
-// its own data folder (the build's assets, with an environment file whose maker's API is
-// the stand-in) and its own store and caches in a temporary folder, so each test starts from
+// its own data folder (the build's assets, with an environment file whose maker's API and
+// TMDB are the stand-in) and its own store and caches in a temporary folder, so each test starts from
 // an empty store. The program reports reaching the home screen and its catalogues on
 // standard output (QV_REPORT_HOME=1).
 class PlayerProgram {
