@@ -8,6 +8,7 @@
 #include "support/test_support.h"
 #include "support/ui_harness.h"
 
+#include <algorithm>
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -517,7 +518,12 @@ TEST_F(RecordViewPicturesTest, RequestsOfRowsThatLeftOrOfAChangedModelAreDropped
     // The model changes: every request goes at once.
     static_cast<RowList*>(view->model())->setRecords(rows(600, server.base() + "/missing/%1.png"));
     EXPECT_EQ(view->pendingPictureRequests(), 0);
-    ASSERT_TRUE(qvtest::waitUntil([&] { return view->pendingPictureRequests() == 0 && server.hits().size() >= 45; }));
+    // Requests still queued in the loader when their rows went were never sent; the new
+    // screen's rows all reach the server.
+    const auto missingAsked = [&] {
+        return std::count_if(server.hits().begin(), server.hits().end(), [](const auto& hit) { return hit.path.startsWith("/missing/"); });
+    };
+    ASSERT_TRUE(qvtest::waitUntil([&] { return view->pendingPictureRequests() == 0 && missingAsked() >= 15; }));
     qvtest::spin(100);
     view->viewport()->repaint();
     EXPECT_EQ(log->painted[300].picture.state, RecordPicture::State::failed);

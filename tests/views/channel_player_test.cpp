@@ -22,6 +22,7 @@ protected:
         auto* player = new ChannelPlayer(std::move(params), page);
         layout->addWidget(player);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(page->window()));
+        EXPECT_TRUE(qvtest::waitUntil([&] { return player->isSurfaceReady(); }, 3000));
         qvtest::spin(5);
         return player;
     }

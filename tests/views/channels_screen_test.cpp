@@ -3,12 +3,18 @@
 #include "live_views_support.h"
 
 #include "repositories/util_repository.h"
+#include "blocs/localization/localization_bloc.h"
+#include "shared/extensions/app_localizations_x.h"
+#include "shared/utils/text_case.h"
 #include "shared/widgets/normal_btn.h"
+#include "shared/widgets/search_view.h"
+#include "shared/widgets/yes_no_dialog_view.h"
 #include "shared/widgets/pin_code_widget.h"
 #include "shared/widgets/lock_input_widget.h"
 #include "views/widgets/elided_title.h"
 #include "views/widgets/home_menu_view.h"
 
+#include <QDir>
 #include <QKeyEvent>
 
 using namespace livetest;
@@ -168,6 +174,15 @@ TEST_F(ChannelsScreenTest, FullScreenHidesTheMenuAndNextSwitchesAtOnce) {
     ASSERT_TRUE(screen);
     waitForPrograms(screen);
     ASSERT_TRUE(home->isMenuVisible());
+    // Browsing, the screen answers no key: Escape reaches the home screen's exit question.
+    screen->setFocus();
+    QTest::keyClick(screen, Qt::Key_Escape);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return home->isExitAsked(); }, 1000));
+    auto* question = qobject_cast<YesNoDialogView*>(root()->navigator()->topPage());
+    ASSERT_TRUE(question);
+    qvtest::ViewsHarness::click(question->noButton());
+    qvtest::ViewsHarness::flushDeletes();
+    ASSERT_FALSE(home->isExitAsked());
     clickRow(screen->channelList(), 0);  // the selected row again
     ASSERT_TRUE(screen->inFullScreen());
     EXPECT_FALSE(home->isMenuVisible());
@@ -309,6 +324,8 @@ TEST_F(ChannelsScreenTest, TheStreamReopensOnlyForANewAddressOrAReload) {
     searchChannels(QStringLiteral("b"));
     searchChannels(QStringLiteral(""));
     screen->channelPlayer()->rebuild();
+    screen->channelPlayer()->controlBar()->chooseSubtitleSize(36);
+    EXPECT_EQ(screen->channelPlayer()->subtitleSize(), 36);
     player->pause();
     screen->channelPlayer()->rebuild();  // plays on from where it was
     EXPECT_TRUE(player->state().playing);
@@ -354,29 +371,57 @@ TEST_F(ChannelsScreenTest, TheEpgPagePausesThePreviewAndItsCloseReopensIt) {
 // Closing the screen releases its player once, after the control bar let go of it, and
 // closes the PIN prompt it opened without touching the page beneath.
 TEST_F(ChannelsScreenTest, ClosingReleasesThePlayerOnceAndClosesItsPrompt) {
+    for (const bool categoryPrompt : {false, true}) {
+        SCOPED_TRACE(categoryPrompt ? "the prompt of a category" : "the prompt of a channel");
+        ChannelsScreen* screen = openLive();
+        ASSERT_TRUE(screen);
+        QPointer<WatchedPlayer> player = livePlayer(screen);
+        QPointer<PlayerControlBar> bar = screen->channelPlayer()->controlBar();
+        int disposals = 0;
+        bool barTicksAtDisposal = true;
+        player->onDispose = [&] {
+            ++disposals;
+            barTicksAtDisposal = bar && bar->isWatchdogRunning();
+        };
+        if (categoryPrompt) clickRow(screen->categoryList(), rowOfCategory(*screen, QStringLiteral("12")));
+        else clickRow(screen->channelList(), rowOfChannel(*screen, 4));
+        ASSERT_TRUE(pinPrompt());
+        ASSERT_EQ(root()->navigator()->depth(), 2);
+        // Another menu entry takes the screen out of the content area.
+        QPointer<ChannelsScreen> gone(screen);
+        home->onClick(1);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return !gone; }, 3000));
+        qvtest::ViewsHarness::flushDeletes();
+        EXPECT_EQ(disposals, 1);
+        EXPECT_FALSE(barTicksAtDisposal);
+        // The prompt closed through its own handle; the home page beneath it stays.
+        EXPECT_EQ(root()->navigator()->depth(), 1);
+        EXPECT_EQ(root()->navigator()->topPage(), home);
+    }
+}
+
+// The screen's texts follow the interface language in place (pictured in two scripts).
+TEST_F(ChannelsScreenTest, FollowsTheInterfaceLanguage) {
     ChannelsScreen* screen = openLive();
     ASSERT_TRUE(screen);
-    QPointer<WatchedPlayer> player = livePlayer(screen);
-    QPointer<PlayerControlBar> bar = screen->channelPlayer()->controlBar();
-    int disposals = 0;
-    bool barTicksAtDisposal = true;
-    player->onDispose = [&] {
-        ++disposals;
-        barTicksAtDisposal = bar && bar->isWatchdogRunning();
-    };
-    clickRow(screen->channelList(), rowOfChannel(*screen, 4));
-    ASSERT_TRUE(pinPrompt());
-    ASSERT_EQ(root()->navigator()->depth(), 2);
-    // Another menu entry takes the screen out of the content area.
-    QPointer<ChannelsScreen> gone(screen);
-    home->onClick(1);
-    ASSERT_TRUE(qvtest::waitUntil([&] { return !gone; }, 3000));
-    qvtest::ViewsHarness::flushDeletes();
-    EXPECT_EQ(disposals, 1);
-    EXPECT_FALSE(barTicksAtDisposal);
-    // The prompt closed through its own handle; the home page beneath it stays.
-    EXPECT_EQ(root()->navigator()->depth(), 1);
-    EXPECT_EQ(root()->navigator()->topPage(), home);
+    waitForPrograms(screen);
+    const QString folder = qEnvironmentVariable("QV_DATA_DIR") + QStringLiteral("/../tests/live-shots");
+    QDir().mkpath(folder);
+    root()->grab().save(folder + QStringLiteral("/live_en.png"));
+    for (const char* code : {"zh", "ar"}) {
+        SCOPED_TRACE(code);
+        root()->localizationBloc().selectLanguage(QString::fromLatin1(code));
+        ASSERT_TRUE(qvtest::waitUntil([&] { return root()->currentCode() == QLatin1String(code); }));
+        EXPECT_NE(screen->favoriteButton()->label(), "Favorite");
+        EXPECT_EQ(screen->favoriteButton()->label(), loc().favorite());
+        EXPECT_EQ(screen->epgButton()->label(), TextCase::upper(loc().epg()));
+        EXPECT_EQ(screen->categorySearchView()->field()->placeholderText(), loc().search_category());
+        EXPECT_EQ(screen->channelSearchView()->field()->placeholderText(), loc().search_channels());
+        qvtest::spin(30);
+        root()->grab().save(folder + QStringLiteral("/live_%1.png").arg(QLatin1String(code)));
+    }
+    root()->localizationBloc().selectLanguage(QStringLiteral("en"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return root()->currentCode() == QLatin1String("en"); }));
 }
 
 // With the auto-play setting off the preview is a black box a tap does not open; the first

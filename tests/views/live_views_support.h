@@ -205,6 +205,8 @@ protected:
         auto* screen = qobject_cast<ChannelsScreen*>(home->contentView());
         if (screen) {
             EXPECT_TRUE(qvtest::waitUntil([&] { return !screen->categories().isEmpty(); }, 3000));
+            // The first stream opens once the preview's picture was drawn.
+            EXPECT_TRUE(qvtest::waitUntil([&] { return screen->channelPlayer() && screen->channelPlayer()->isSurfaceReady(); }, 3000));
             qvtest::spin(30);
         }
         return screen;

@@ -4,6 +4,7 @@
 #include "platform/media/mpv_media_player.h"
 #include "support/test_support.h"
 
+#include <QLibrary>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -379,6 +380,23 @@ TEST_F(MediaPlayerTest, AStreamDeclaringFramesAbove8KEndsInTheErrorState) {
     ASSERT_TRUE(qvtest::waitUntil([&] { return small->state().position > 200ms; }, 30000));
     EXPECT_TRUE(small->state().playing);
     EXPECT_EQ(small->state().width, 640);
+}
+
+// A raw stream's probe reads one whole declared frame into one packet before any decoder can
+// refuse it, so FFmpeg's single allocations are capped at what an 8K frame needs.
+TEST_F(MediaPlayerTest, FfmpegRefusesSingleAllocationsLargerThanAn8KFrame) {
+    auto loaded = headlessPlayer();  // libmpv, and FFmpeg with it, is loaded with the first player
+    QLibrary libmpv(QStringLiteral("mpv"), 2);
+    ASSERT_TRUE(libmpv.load());
+    using Malloc = void* (*)(size_t);
+    using Free = void (*)(void*);
+    const auto avMalloc = reinterpret_cast<Malloc>(libmpv.resolve("av_malloc"));
+    const auto avFree = reinterpret_cast<Free>(libmpv.resolve("av_free"));
+    ASSERT_TRUE(avMalloc && avFree);
+    void* frame8k = avMalloc(size_t(8192) * 4320 * 2);  // 16-bit samples of one 8K plane
+    EXPECT_NE(frame8k, nullptr);
+    avFree(frame8k);
+    EXPECT_EQ(avMalloc(size_t(16000) * 16000 * 3 / 2), nullptr);  // one 16,000 x 16,000 frame
 }
 
 // libmpv's shutdown of a core that is still opening a stream takes seconds; dispose() hands it

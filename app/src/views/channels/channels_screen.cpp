@@ -185,7 +185,7 @@ ChannelsScreen::ChannelsScreen(std::function<void()> onFullScreenToggle, QWidget
     epg.label = TextCase::upper(loc().epg());
     epg.leadingImage = pictureLabel(QStringLiteral("assets/images/epg_icon.png"), QSize(kPictureHeight, kPictureHeight));
     epg.idleColor = QColor::fromRgba(kButtonColor);
-    epg.buttonWidth = 150;
+    epg.buttonWidth = 180;
     epg.onClick = [this] { onCatchUp(); };
     epgButton_ = new NormalBtn(epg);
     NormalBtn::Params favorite;
@@ -237,6 +237,7 @@ ChannelsScreen::~ChannelsScreen() {
     programGuard_->close();
     // Dialogs and pages this screen opened go with it, each through its own handle.
     channelList_->pinDialog().close();
+    categoryList_->pinDialog().close();
     catchUp_.close();
     // The control bar lets go of the player before it is released, once.
     if (channelPlayer_) channelPlayer_->releasePlayer();
@@ -289,6 +290,8 @@ void ChannelsScreen::report() {
 
 void ChannelsScreen::retranslate() {
     title_->setText(loc().live());
+    categorySearch_->field()->setPlaceholderText(loc().search_category());
+    channelSearch_->field()->setPlaceholderText(loc().search_channels());
     epgButton_->setLabel(TextCase::upper(loc().epg()));
     showCurrentChannel();
 }

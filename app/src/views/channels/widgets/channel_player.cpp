@@ -2,6 +2,7 @@
 
 #include "blocs/content/content_bloc.h"
 #include "platform/media/mpv_media_player.h"
+#include "platform/media/video_surface.h"
 #include "platform/media/video_view.h"
 #include "platform/runtime/bloc_provider.h"
 #include "platform/runtime/service_locator.h"
@@ -15,6 +16,7 @@
 
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,6 +71,21 @@ ChannelPlayer::ChannelPlayer(Params params, QWidget* parent)
     controls->setContentsMargins(0, 0, 0, 0);
     view_->setOverlay(controlsLayer_);
     makeControlBar();
+    view_->surface()->widget()->installEventFilter(this);
+    QTimer::singleShot(kOpenFallbackMs, this, [this] { surfaceDrawn(); });
+    build();
+}
+
+bool ChannelPlayer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && !surfaceReady_ && watched == view_->surface()->widget())
+        QTimer::singleShot(0, this, [this] { surfaceDrawn(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChannelPlayer::surfaceDrawn() {
+    if (surfaceReady_) return;
+    surfaceReady_ = true;
+    view_->surface()->widget()->removeEventFilter(this);
     build();
 }
 
@@ -133,6 +150,10 @@ QString ChannelPlayer::chooseAddress() const {
 
 void ChannelPlayer::init() {
     if (released_ || !player_) return;
+    // The first stream opens once the picture's surface has been drawn, so that libmpv starts on
+    // its real output (switching to it during the first frames now and then left a stream
+    // playing without a picture); a player that is not drawn soon opens it all the same.
+    if (!surfaceReady_) return;
     const QString address = chooseAddress();
     playUrl_ = address;
     const bool forced = reloadPending_;
@@ -146,6 +167,7 @@ void ChannelPlayer::init() {
     if (!forced && !playlist.isEmpty() && playlist.first().uri == address) return;
     player_->open(Media{address, {{QString::fromLatin1(kUserAgentField), AppConstants::USER_AGENT}}});
     player_->setSubtitleTrack(MediaTrack::autoTrack());
+    if (bar_) bar_->mediaOpened();
     emit opened(address);
 }
 

@@ -68,6 +68,8 @@ public:
 
     static constexpr const char* kUserAgentField = "http-user-agent";
     static constexpr const char* kNoRecordingToast = "Unavailable to play the program";
+    // The first stream waits this long at most for the picture's surface to be drawn.
+    static constexpr int kOpenFallbackMs = 300;
 
     explicit ChannelPlayer(Params params, QWidget* parent = nullptr);
     ~ChannelPlayer() override;
@@ -102,6 +104,8 @@ public:
     VideoView* videoView() const { return view_; }
     const ChannelModelPtr& channel() const { return channel_; }
     bool isProgrammeMode() const { return programmeMode_; }
+    // Whether the first stream may open (the picture's surface was drawn, or the wait is over).
+    bool isSurfaceReady() const { return surfaceReady_; }
     // The address of the last build; empty when it had none.
     QString playUrl() const { return playUrl_; }
     bool is4to3() const { return is4to3_; }
@@ -121,10 +125,12 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
     void init();
+    void surfaceDrawn();
     void playRule();
     void makeControlBar();
     void retireControlBar();
@@ -141,6 +147,7 @@ private:
     ChannelModelPtr channel_;
     QString playUrl_;
     bool reloadPending_ = false;
+    bool surfaceReady_ = false;
 
     bool subtitlesShown_ = true;
     double subtitleSize_ = 40;
