@@ -346,8 +346,15 @@ TEST_F(ContentScreenTest, DelayedFocusStaysWithinTheListShownThen) {
     publish(someMovies(), movieCategories(), {}, {}, "zodiac", "act");
     ASSERT_EQ(screen->itemCount(), 0);
     qvtest::spin(ContentScreen::kFocusDelayMs + 60);
+    // The requests for rows that are gone do nothing: the focus stays where it was.
+    EXPECT_FALSE(screen->contentsView()->hasFocus());
+    EXPECT_FALSE(screen->categoriesView()->hasFocus());
     EXPECT_LT(screen->contentsView()->focusedRow(), screen->itemCount());
-    EXPECT_LT(screen->categoriesView()->focusedRow(), int(screen->shownCategories().size()));
+
+    // A request for a row that is still there is served.
+    screen->selectCategory(0);
+    qvtest::spin(ContentScreen::kFocusDelayMs + 60);
+    EXPECT_EQ(screen->categoriesView()->focusedRow(), 0);
 }
 
 TEST_F(ContentScreenTest, ADropMovesTheCategoryByIdAndKeepsHiddenOnesInPlace) {

@@ -118,7 +118,6 @@ ContentScreen::ContentScreen(ContentsType contentType, std::function<void(const 
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* column = new QWidget;
-    column->setAttribute(Qt::WA_NoSystemBackground);
     column->setFixedHeight(kColumnHeight);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
@@ -135,6 +134,8 @@ ContentScreen::ContentScreen(ContentsType contentType, std::function<void(const 
     grid_->setModel(items_);
     columnLayout->addWidget(grid_, 1);
     scroll_->setWidget(column);
+    // The scroll area makes its widget paint the window colour; the page's background shows here.
+    column->setAutoFillBackground(false);
     right->addWidget(scroll_, 1);
     columns->addLayout(right, 4);
     bodyLayout->addLayout(columns, 1);

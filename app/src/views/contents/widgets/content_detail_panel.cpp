@@ -27,7 +27,6 @@ QString languagesText(const QString& count) { return count + u' ' + loc().langua
 }  // namespace
 
 ContentDetailPanel::ContentDetailPanel(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedHeight(kHeight);
     // The word "Language" follows the interface language.
