@@ -5,30 +5,24 @@
 // opens with its seasons and episodes and plays one.
 //
 // Screenshots land in <build>/tests/detail-shots/ for a look by eye.
-#include "support/real_program.h"
+#include "support/player_program.h"
+#include "support/screen_reading.h"
 #include "support/standin_process.h"
 #include "support/test_support.h"
-#include "support/x_session.h"
 
-#include "repositories/storage_repository.h"
-
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
-#include <QUrlQuery>
-
-#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
+#include "support/x11_session.h"
+
+#include <X11/keysym.h>
+
 namespace {
 
-using qvtest::XSession;
-
-QString shots() { return QStringLiteral(QV_BUILD_DATA_DIR) + QStringLiteral("/../tests/detail-shots"); }
-QImage shoot(const char* name) { return XSession::screenshot(shots(), QString::fromLatin1(name)); }
+QImage shoot(const char* name) { return qvtest::screenshot(QStringLiteral("detail-shots"), QString::fromLatin1(name)); }
 
 // Requests the stand-in saw whose path contains `part`, as "path?query".
 QStringList seen(qvtest::StandinProcess& standin, const QString& part) {
@@ -70,12 +64,12 @@ protected:
              QStringLiteral("--vod-seconds"), QStringLiteral("600")},
             300});
         ASSERT_FALSE(standin->base().isEmpty());
-        program = std::make_unique<qvtest::RealProgram>(standin->base());
+        program = std::make_unique<qvtest::PlayerProgram>(standin->base());
         // The demo device's panel account (playlist 2) is the one selected at start.
-        ASSERT_TRUE(program->prepareStore([](StorageRepository& s) { s.saveCoreData("recent-playlist-id", "2"); }));
+        ASSERT_TRUE(program->selectPlaylistAtStart("2"));
         ASSERT_TRUE(program->start());
         ASSERT_TRUE(qvtest::waitUntil([&] { return (window = x.find("Quorvia Player")) != 0; }, 20000));
-        ASSERT_TRUE(program->waitForOutput("qv: catalogues", 60000)) << program->output().constData();
+        ASSERT_TRUE(qvtest::waitUntil([&] { return program->said("qv: catalogues"); }, 60000)) << program->output().constData();
         frame.rect = QRect(0, 0, 1400, 1000);
         x.resize(window, frame.rect);
         qvtest::spin(800);
@@ -92,15 +86,24 @@ protected:
     void quit() {
         for (int attempt = 0; attempt < 3 && program->process().state() != QProcess::NotRunning; ++attempt) {
             if ((window = x.find("Quorvia Player")) == 0) {
-                program->waitForExit(5000);
+                program->process().waitForFinished(5000);
                 continue;
             }
             x.askToClose(window);
             qvtest::spin(1000);
             x.key(XK_Return);
-            program->waitForExit(5000);
+            qvtest::waitUntil([&] { return program->process().state() == QProcess::NotRunning; }, 5000);
         }
         ASSERT_EQ(program->process().state(), QProcess::NotRunning) << "the program did not end";
+    }
+
+    // The pointer rests on the spot before it presses, as a hand does: the program sees it
+    // arrive (hover, the window taking the keyboard) before the click.
+    void clickAt(QPoint at) {
+        x.pointerTo(at);
+        qvtest::spin(150);
+        x.click(at);
+        qvtest::spin(100);
     }
 
     // The menu entries under the logo, 45-px tiles 15 apart: 0 search, 1 home, 2 live TV,
@@ -108,22 +111,22 @@ protected:
     // (Below the program's title bar, 51 high with the frame's border.)
     QPoint menuEntry(int index) const { return frame.at(20 + 22, 51 + 20 + 90 + 22 + index * 60); }
 
-    XSession x;
+    qvtest::X11Session x;
     std::unique_ptr<qvtest::StandinProcess> standin;
-    std::unique_ptr<qvtest::RealProgram> program;
-    XSession::Window window = 0;
+    std::unique_ptr<qvtest::PlayerProgram> program;
+    Window window = 0;
     Frame frame;
 };
 
 TEST_F(DetailPagesDisplay, AMovieOpensWithItsCastPlaysAndKeepsItsPosition) {
-    x.click(menuEntry(3));
+    clickAt(menuEntry(3));
     qvtest::spin(2500);
     shoot("movies");
 
     // A click on the first poster of the grid's first full row opens that movie's page. (The
     // catalogue's own panel asks for the details of the tile under the pointer too.)
     ASSERT_TRUE(standin->post("/_control/panel/reset-hits", "{}").ok);
-    x.click(frame.at(460, 515));
+    clickAt(frame.at(460, 515));
     ASSERT_TRUE(qvtest::waitUntil([&] { return !panelHits(*standin, "get_vod_info").isEmpty(); }, 10000));
     qvtest::spin(500);
     const QList<QJsonObject> asked = panelHits(*standin, "get_vod_info");
@@ -144,8 +147,15 @@ TEST_F(DetailPagesDisplay, AMovieOpensWithItsCastPlaysAndKeepsItsPosition) {
     // The cast row under the poster: round pictures on the dark page.
     EXPECT_GT(qvtest::litShare(page, QRect(frame.at(40, 540), QSize(1000, 110))), 0.3);
 
-    // Enter plays it in the player page.
+    // Enter plays it in the player page. (The pointer may have passed over the cast row when
+    // the page opened under it, leaving a member selected; Up leaves the row, so that Enter
+    // does not open that member instead.)
+    x.pointerTo(frame.at(150, 300));
+    qvtest::spin(200);
+    x.key(XK_Up);
+    qvtest::spin(200);
     x.key(XK_Return);
+
     ASSERT_TRUE(qvtest::waitUntil([&] { return !seen(*standin, "/movie/demo/demo/" + movieId + ".m3u8").isEmpty(); }, 10000));
     qvtest::spin(14000);
     const QImage playing = shoot("movie-player");
@@ -158,12 +168,12 @@ TEST_F(DetailPagesDisplay, AMovieOpensWithItsCastPlaysAndKeepsItsPosition) {
     int accent = 0;
     const QRect buttons = qvtest::accentBounds(question, QRect(frame.rect.center() - QPoint(400, 250), QSize(800, 500)), &accent);
     ASSERT_GT(accent, 2 * 60 * 30) << "no Yes and No buttons";
-    x.click(QPoint(buttons.left() + buttons.width() / 4, buttons.center().y()));
+    clickAt(QPoint(buttons.left() + buttons.width() / 4, buttons.center().y()));
     qvtest::spin(1500);
     shoot("movie-detail-after-player");
 
     quit();
-    const QString continued = program->readData("2", "continue-watch-movies");
+    const QString continued = program->dataText("2", "continue-watch-movies");
     const QString entry = continued.section(u',', 0, 0);
     EXPECT_TRUE(entry.startsWith(movieId + u'-')) << continued.toStdString();
     const double share = entry.section(u'-', -1).toDouble();
@@ -176,11 +186,11 @@ TEST_F(DetailPagesDisplay, AMovieOpensWithItsCastPlaysAndKeepsItsPosition) {
 namespace {
 
 TEST_F(DetailPagesDisplay, ASeriesOpensWithItsSeasonsAndEpisodesAndPlaysOne) {
-    x.click(menuEntry(4));
+    clickAt(menuEntry(4));
     qvtest::spin(2500);
     shoot("series");
     ASSERT_TRUE(standin->post("/_control/panel/reset-hits", "{}").ok);
-    x.click(frame.at(460, 515));
+    clickAt(frame.at(460, 515));
     ASSERT_TRUE(qvtest::waitUntil([&] { return !panelHits(*standin, "get_series_info").isEmpty(); }, 10000));
     qvtest::spin(500);
     const QString seriesId = panelHits(*standin, "get_series_info").last().value("series_id").toString();
@@ -207,7 +217,7 @@ TEST_F(DetailPagesDisplay, ASeriesOpensWithItsSeasonsAndEpisodesAndPlaysOne) {
     EXPECT_GT(qvtest::litShare(page, QRect(frame.at(60, 545), QSize(1250, 150))), 0.3) << "no episode tiles";
 
     // A click on the second episode's tile plays that episode.
-    x.click(frame.at(534, 620));
+    clickAt(frame.at(534, 620));
     ASSERT_TRUE(
         qvtest::waitUntil([&] { return !seen(*standin, "/series/demo/demo/" + secondEpisode + ".m3u8").isEmpty(); }, 10000));
     qvtest::spin(13000);
@@ -220,14 +230,14 @@ TEST_F(DetailPagesDisplay, ASeriesOpensWithItsSeasonsAndEpisodesAndPlaysOne) {
     int accent = 0;
     const QRect buttons = qvtest::accentBounds(question, QRect(frame.rect.center() - QPoint(400, 250), QSize(800, 500)), &accent);
     ASSERT_GT(accent, 2 * 60 * 30) << "no Yes and No buttons";
-    x.click(QPoint(buttons.left() + buttons.width() / 4, buttons.center().y()));
+    clickAt(QPoint(buttons.left() + buttons.width() / 4, buttons.center().y()));
     qvtest::spin(1500);
     // Back on the page, the episode that played is the selected one.
     const QImage back = shoot("series-detail-after-player");
     EXPECT_GT(qvtest::meanGray(back, QRect(frame.at(385, 542), QSize(280, 3))), 150) << "the tile played is not framed";
 
     quit();
-    const QString continued = program->readData("2", "continue-watch-episods");
+    const QString continued = program->dataText("2", "continue-watch-episods");
     EXPECT_TRUE(continued.startsWith(seriesId + u':' + secondEpisode + u'-')) << continued.toStdString();
 }
 
