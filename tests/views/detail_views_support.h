@@ -9,6 +9,7 @@
 #include "platform/ui/toast_overlay.h"
 #include "shared/config/app_env.h"
 
+#include <QDir>
 #include <QHash>
 #include <QStringList>
 
@@ -133,6 +134,12 @@ protected:
         qvtest::ViewsHarness::flushDeletes();
     }
     static void settle(int ms = 60) { qvtest::waitUntil([] { return false; }, ms); }
+    // The window as it is drawn now, for a look by eye: <build>/tests/detail-shots/<name>.png.
+    static void shot(QWidget* widget, const QString& name) {
+        const QString dir = QStringLiteral(QV_BUILD_DATA_DIR) + QStringLiteral("/../tests/detail-shots");
+        QDir().mkpath(dir);
+        widget->window()->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+    }
 
     std::unique_ptr<qvtest::ViewsHarness> harness;
     std::unique_ptr<LoopbackServer> server;

@@ -46,7 +46,6 @@ PosterHero::PosterHero(const Source& source, QWidget* target, int durationMs)
     : QWidget(target->window()), source_(source), target_(target) {
     setObjectName(QStringLiteral("posterHero"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     hide();
     // The page's poster keeps its place in the layout while the picture flies to it.

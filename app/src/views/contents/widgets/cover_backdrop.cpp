@@ -17,7 +17,6 @@ protected:
 }  // namespace
 
 CoverBackdrop::CoverBackdrop(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_NoSystemBackground);
     picture_ = new NetworkImage(this);
     picture_->setObjectName(QStringLiteral("coverPicture"));
     picture_->setFit(ImageFit::fill);
