@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 #include "support/ui_harness.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -475,6 +477,33 @@ TEST_F(RecordViewPicturesTest, OnlyTheRowsOnScreenAskForTheirPictures) {
     EXPECT_EQ(log->painted[3].picture.state, RecordPicture::State::loaded);
 }
 
+// Rows that only fly by during a fling ask for nothing; where the fling stops, they do.
+TEST_F(RecordViewPicturesTest, AFlingAsksForPicturesOnlyWhereItStops) {
+    LogDelegate* log = nullptr;
+    RecordGridView* view = grid(600, &log);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return requestedRows().size() == 15 && view->pendingPictureRequests() == 0; }));
+    // Forty lines in forty frames: far faster than three screens a second. The first step,
+    // after a rest, cannot tell a fling from a jump: its new line may ask.
+    const QSet<int> started = range(0, 19);
+    for (int line = 1; line <= 40; ++line) {
+        view->verticalScrollBar()->setValue(line * 125);
+        qvtest::spin(4);
+        EXPECT_TRUE(started.contains(requestedRows())) << line;
+    }
+    view->viewport()->repaint();
+    EXPECT_EQ(log->painted[205].picture.state, RecordPicture::State::loading);  // the placeholder, meanwhile
+    ASSERT_TRUE(qvtest::waitUntil([&] { return requestedRows().contains(range(200, 214)) && view->pendingPictureRequests() == 0; }));
+    const QSet<int> afterFling = requestedRows();
+    EXPECT_TRUE((started | range(200, 214)).contains(afterFling));
+    // A slow scroll, a line now and then, asks as it goes.
+    for (int line = 41; line <= 43; ++line) {
+        qvtest::spin(2 * RecordView::kSettleMs);
+        view->verticalScrollBar()->setValue(line * 125);
+    }
+    ASSERT_TRUE(qvtest::waitUntil([&] { return requestedRows().contains(range(215, 229)) && view->pendingPictureRequests() == 0; }));
+    EXPECT_EQ(requestedRows(), afterFling | range(215, 229));
+}
+
 TEST_F(RecordViewPicturesTest, RequestsOfRowsThatLeftOrOfAChangedModelAreDropped) {
     delayMs = 400;
     LogDelegate* log = nullptr;
@@ -490,7 +519,13 @@ TEST_F(RecordViewPicturesTest, RequestsOfRowsThatLeftOrOfAChangedModelAreDropped
     // The model changes: every request goes at once.
     static_cast<RowList*>(view->model())->setRecords(rows(600, server.base() + "/missing/%1.png"));
     EXPECT_EQ(view->pendingPictureRequests(), 0);
-    ASSERT_TRUE(qvtest::waitUntil([&] { return view->pendingPictureRequests() == 0 && server.hits().size() >= 45; }));
+    // The picture loader stops downloads nobody waits for any more, so of the earlier rows only
+    // those already sent reached the server; the new model's 15 rows all ask.
+    const auto missingAsked = [&] {
+        return std::count_if(server.hits().cbegin(), server.hits().cend(),
+                             [](const LoopbackServer::Hit& hit) { return hit.path.startsWith("/missing"); });
+    };
+    ASSERT_TRUE(qvtest::waitUntil([&] { return view->pendingPictureRequests() == 0 && missingAsked() >= 15; }));
     qvtest::spin(100);
     view->viewport()->repaint();
     EXPECT_EQ(log->painted[300].picture.state, RecordPicture::State::failed);
@@ -498,7 +533,7 @@ TEST_F(RecordViewPicturesTest, RequestsOfRowsThatLeftOrOfAChangedModelAreDropped
     const qsizetype hits = server.hits().size();
     view->scrollToRow(0);
     view->scrollToRow(300);
-    qvtest::spin(100);
+    qvtest::spin(3 * RecordView::kSettleMs);
     EXPECT_EQ(server.hits().size(), hits);
 
     // Rows without an address have no picture at all; a hidden view holds nothing.

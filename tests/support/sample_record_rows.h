@@ -7,6 +7,7 @@
 
 #include "models/channel_model.h"
 #include "models/content_model.h"
+#include "models/enums.h"
 #include "platform/ui/asset_image.h"
 #include "shared/theme/app_fonts.h"
 #include "shared/widgets/record_delegate.h"
@@ -25,14 +26,22 @@ inline const QColor kSampleAccent = QColor::fromRgba(0xE2DF095B);
 // Asset pictures at the sizes the rows draw them, made once per size.
 class SamplePictures {
 public:
-    const QImage& get(const QString& name, QSize size, qreal ratio) const {
-        const QString key = QStringLiteral("%1/%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(ratio);
+    // `fill` under the picture, corners rounded by `radius`.
+    const QImage& get(const QString& name, QSize size, qreal ratio, QColor fill = Qt::transparent, qreal radius = 0) const {
+        const QString key = QStringLiteral("%1/%2x%3@%4/%5/%6").arg(name).arg(size.width()).arg(size.height()).arg(ratio).arg(fill.rgba()).arg(radius);
         auto it = images_.find(key);
         if (it == images_.end()) {
             QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             image.setDevicePixelRatio(ratio);
             QPainter p(&image);
+            if (radius > 0) {
+                QPainterPath clip;
+                clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setClipPath(clip);
+            }
+            p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), fill);
             const QSize natural = AssetImage::naturalSize(name);
             if (natural.isValid()) {
                 const QRectF target = fitRect(natural, QRectF(QPointF(0, 0), QSizeF(size)), ImageFit::contain);
@@ -76,7 +85,7 @@ public:
         p.drawText(QRectF(x, box.top(), numberWidth, box.height()), Qt::AlignVCenter | Qt::AlignLeft, number);
         x += numberWidth + 20;
         const QRectF logo(x, box.center().y() - 10 + 1, 25, 20);
-        drawPicture(p, logo, item.picture, 0, pictures_.get(QStringLiteral("logo.png"), QSize(25, 20), p.device()->devicePixelRatioF()));
+        drawPicture(p, logo, item.picture, pictures_.get(QStringLiteral("logo.png"), QSize(25, 20), p.device()->devicePixelRatioF()));
         x = logo.right();
         if (channel->tvArchived) {
             const QRectF clock(x + 10, box.center().y() - 7 + 1, 15, 15);
@@ -130,6 +139,7 @@ public:
         return selected ? box.adjusted(2, 2, -2, -2) : box.adjusted(7, 7, -7, -7);
     }
     QSize pictureSize(const QRect& rect) const override { return posterBox(rect, false).size(); }
+    qreal pictureRadius() const override { return 6; }
 
     void paintItem(QPainter& p, const RecordItem& item) const override {
         const ContentModelPtr content = RecordList<ContentModel>::recordAt(item.index);
@@ -138,7 +148,8 @@ public:
         const QRect box = item.rect.adjusted(5, 5, -5, -5);
         const QRectF poster = posterBox(item.rect, item.selected);
         const qreal ratio = p.device()->devicePixelRatioF();
-        drawPicture(p, poster, item.picture, 6, pictures_.get(QStringLiteral("def_image.png"), poster.size().toSize(), ratio));
+        drawPicture(p, poster, item.picture,
+                    pictures_.get(QStringLiteral("def_image.png"), poster.size().toSize(), ratio, QColor(0x1d, 0x23, 0x2e), 6));
         if (item.selected) {
             p.setPen(QPen(Qt::white, 2));
             p.setBrush(Qt::NoBrush);

@@ -128,6 +128,12 @@ protected:
         qvtest::spin(30);
         return screen;
     }
+    // The first item's details are in and the panel above the grid is laid out, so the tiles
+    // stay where the pointer is sent.
+    void settled() {
+        ASSERT_TRUE(qvtest::waitUntil([&] { return screen->detailTexts().plot == "Plot of " + screen->itemAt(0)->id; }));
+        qvtest::spin(20);
+    }
 
     QStringList shownIds() const {
         QStringList ids;
@@ -188,7 +194,8 @@ TEST_F(ContentScreenTest, ShowsTheCategoriesTheGridAndTheFirstItemWithItsDetails
 TEST_F(ContentScreenTest, OnlyTheTileWhereThePointerRestsFetchesItsDetails) {
     publish(someMovies());
     open();
-    ASSERT_TRUE(qvtest::waitUntil([&] { return requested.size() == 1; }));
+    settled();
+    ASSERT_EQ(requested.size(), 1);
     covers.clear();
     hover(3);
     EXPECT_EQ(screen->selectedItemIndex(), 3);
@@ -320,6 +327,7 @@ TEST_F(ContentScreenTest, SearchesRebuildAndMarksOnlyRepaint) {
     const QList<ContentModelPtr> movies = someMovies();
     publish(movies);
     open();
+    settled();
     hover(6);
     ASSERT_EQ(screen->selectedItemIndex(), 6);
     // A favourite marked elsewhere: the same lists, the same selection.

@@ -113,7 +113,7 @@ TEST_F(PlayerControlBarTest, PreviewDrawsOnlyTheMarksAndTakesNoKeysOrTaps) {
     auto p = openBar(ContentsType::channel, channel(), true);
     QTest::mouseMove(p->bar, p->bar->rect().center());
     p->bar->onHover();
-    EXPECT_FALSE(p->bar->controls()->isVisible());
+    EXPECT_FALSE(p->bar->areControlsShown());
     p->page->setFocus();
     press(p->page, Qt::Key_Space);
     EXPECT_FALSE(p->player->calls.contains("playOrPause"));
@@ -190,12 +190,12 @@ TEST_F(PlayerControlBarTest, OverlayShowsOnMovementAndHidesOnLeaving) {
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(p->bar->button(PlayerControlBar::Button::playPause), &move);
     EXPECT_TRUE(p->bar->isOverlayVisible());
-    EXPECT_TRUE(p->bar->controls()->isVisible());
+    EXPECT_TRUE(p->bar->areControlsShown());
     EXPECT_NE(p->bar->cursor().shape(), Qt::BlankCursor);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(p->bar, &leave);
     EXPECT_FALSE(p->bar->isOverlayVisible());
-    EXPECT_FALSE(p->bar->controls()->isVisible());
+    EXPECT_FALSE(p->bar->areControlsShown());
     EXPECT_EQ(p->bar->cursor().shape(), Qt::BlankCursor);
 }
 
@@ -344,7 +344,7 @@ TEST_F(PlayerControlBarTest, PictureInPictureSequences) {
     EXPECT_EQ(window.calls, (QStringList{"restore", "setMinimumSize 200x150", "setSize 350x220", "setAlignment topLeft",
                                          "setMaximumSize 1200x800", "show", "setTopmost on"}));
     EXPECT_TRUE(p->bar->pictureModeOverlay()->isVisible());
-    EXPECT_FALSE(p->bar->controls()->isVisible());
+    EXPECT_FALSE(p->bar->areControlsShown());
     EXPECT_FALSE(p->bar->statusView()->isVisible());
     // The small window's button shows with the overlay only.
     EXPECT_FALSE(p->bar->button(PlayerControlBar::Button::pictureOut)->isVisible());

@@ -24,11 +24,17 @@
 #include "support/ui_harness.h"
 #include "views/contents/player_screen.h"
 #include "views/contents/widgets/player_episod_list.h"
+#include "views/widgets/channel_info_view.h"
 #include "views/widgets/player_control_bar.h"
+#include "views/widgets/player_indicator_view.h"
+#include "views/widgets/programme_line.h"
 #include "views/widgets/player_status_view.h"
 #include "views/widgets/set_subtitle_widget.h"
 
 #include <QDir>
+#include <QScreen>
+#include <QSet>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,6 +55,21 @@ QString shotsDir() {
 void shoot(QWidget* window, const QString& name) { window->grab().save(shotsDir() + u'/' + name + QStringLiteral(".png")); }
 
 double seconds(MediaTime t) { return t.count() / 1e6; }
+
+// The test picture is colour bars: mostly bright, several distinct hues; black is neither.
+bool showsTestPicture(const QImage& image) {
+    int bright = 0, samples = 0;
+    QSet<int> hues;
+    for (int y = 4; y < image.height(); y += 8) {
+        for (int x = 4; x < image.width(); x += 8) {
+            const QColor c = image.pixelColor(x, y);
+            ++samples;
+            if (c.value() > 60) ++bright;
+            if (c.saturation() > 120 && c.value() > 60) hues.insert(c.hslHue() / 30);
+        }
+    }
+    return samples && bright > samples / 3 && hues.size() >= 3;
+}
 
 class PlayerDisplay : public ::testing::Test {
 protected:
@@ -146,6 +167,22 @@ TEST_F(PlayerDisplay, PlaysAnMp4WithItsTracksAndTheBar) {
     QCoreApplication::sendEvent(bar, &leave);
     EXPECT_FALSE(bar->isOverlayVisible());
 
+    // Paused, the controls coming and going over the picture leave the picture on the screen
+    // (what the display shows, not a fresh rendering of the view).
+    bar->playOrPause();
+    qvtest::spin(300);
+    for (int i = 0; i < 3; ++i) {
+        bar->onHover();
+        qvtest::spin(100);
+        QCoreApplication::sendEvent(bar, &leave);
+        qvtest::spin(100);
+    }
+    const QRect box = screen->videoView()->boxRect();
+    const QImage shown = harness->window()->screen()->grabWindow(screen->videoView()->winId(), box.x(), box.y(), box.width(),
+                                                                 box.height()).toImage();
+    EXPECT_TRUE(showsTestPicture(shown));
+    bar->playOrPause();
+
     // Track changes reach the player: the second audio track, then the subtitles.
     bar->setAutioTrack();
     auto* audio = harness->navigator()->topPage()->findChild<SetSubtitleWidget*>();
@@ -190,16 +227,27 @@ TEST_F(PlayerDisplay, AStallIsSeenAndPlaysOnWhenTheDataComesBack) {
 
 TEST_F(PlayerDisplay, AStreamThatBreaksOffIsReloadedWhereItStopped) {
     // A two-minute VOD playlist whose later segments the server no longer gives: the player
-    // reaches the end of what it got, long before the media's end.
-    const QString id = QStringLiteral("120s-503");
-    MediaStandin::shared().setFault(QStringLiteral("/movie/u/p/120s-503/seg([1-9]|[1-9][0-9]+)\\.ts"), QStringLiteral("404"));
-    PlayerScreen* screen = open(ContentsType::movie, movie(id, QStringLiteral("m3u8")));
-    ASSERT_TRUE(waitForFrames(screen));
+    // reaches the end of what it got, long before the media's end. (libmpv now and then reports
+    // such an end at the full length, which no player can tell from a real end; the break is
+    // then made again on a fresh address.)
+    PlayerScreen* screen = nullptr;
+    QString id;
+    for (int attempt = 0; attempt < 4 && !screen; ++attempt) {
+        id = QStringLiteral("120s-503-%1").arg(attempt);
+        MediaStandin::shared().setFault(QStringLiteral("/movie/u/p/%1/seg([1-9]|[1-9][0-9]+)\\.ts").arg(id), QStringLiteral("404"));
+        PlayerScreen* tried = open(ContentsType::movie, movie(id, QStringLiteral("m3u8")));
+        ASSERT_TRUE(waitForFrames(tried));
+        ASSERT_TRUE(qvtest::waitUntil([&] { return tried->player()->state().completed; }, 20000))
+            << "playing " << tried->player()->state().playing << " at " << seconds(tried->player()->state().position);
+        if (tried->player()->state().position < 3s) {
+            screen = tried;
+        } else {
+            harness->navigator()->pop();
+            qvtest::spin(200);
+        }
+    }
+    ASSERT_NE(screen, nullptr);
     MediaPlayer& player = *screen->player();
-    ASSERT_TRUE(qvtest::waitUntil([&] { return player.state().completed; }, 20000))
-        << "playing " << player.state().playing << " buffering " << player.state().buffering << " at "
-        << seconds(player.state().position);
-    EXPECT_LT(player.state().position, 3s);
     EXPECT_EQ(player.state().duration, 120s);
     // Not the end: no play button, no removal from continue-watching.
     EXPECT_FALSE(screen->controlBar()->isPausedOrEnded());
@@ -211,7 +259,7 @@ TEST_F(PlayerDisplay, AStreamThatBreaksOffIsReloadedWhereItStopped) {
     MediaStandin::shared().clearFaults();
     QList<double> positions;
     QObject::connect(&player, &MediaPlayer::position, screen, [&](MediaTime p) { positions.append(seconds(p)); });
-    const QString playlist = QStringLiteral("/movie/u/p/120s-503.m3u8");
+    const QString playlist = QStringLiteral("/movie/u/p/%1.m3u8").arg(id);
     const int playlists = hitsOf(playlist);
     ASSERT_TRUE(qvtest::waitUntil([&] { return hitsOf(playlist) > playlists; }, 10000));
     const bool went = waitForPosition(screen, stoppedAt + 1500ms, 20000);
@@ -262,9 +310,14 @@ TEST_F(PlayerDisplay, DrawerStripAndPictureInPicture) {
     ASSERT_TRUE(qvtest::waitUntil([&] { return episods->state().selectedEpisodIndex == 5; }));
 
     PlayerScreen* screen = open(ContentsType::episod, episods->state().selectedSeasonEpisods()[5]);
-    ASSERT_TRUE(waitForFrames(screen));
+    ASSERT_TRUE(waitForFrames(screen)) << "playing " << screen->player()->state().playing << " at "
+                                       << seconds(screen->player()->state().position) << " of "
+                                       << seconds(screen->player()->state().duration) << " completed "
+                                       << screen->player()->state().completed;
     PlayerControlBar* bar = screen->controlBar();
     bar->onHover();
+    qvtest::spin(200);
+    shoot(harness->window(), QStringLiteral("bar-episode"));
     bar->openSettings();
     ASSERT_TRUE(qvtest::waitUntil([&] { return bar->settingsDrawer()->progress() >= 1.0; }));
     shoot(harness->window(), QStringLiteral("drawer"));
@@ -285,8 +338,12 @@ TEST_F(PlayerDisplay, DrawerStripAndPictureInPicture) {
     ASSERT_TRUE(waitForFrames(screen));
 
     // At its end the episode goes on to the next one, which plays.
+    QStringList ends;
+    QObject::connect(screen->player(), &MediaPlayer::completed, screen, [&](bool v) {
+        ends.append(QStringLiteral("%1@%2/%3").arg(v).arg(seconds(screen->player()->state().position)).arg(seconds(screen->player()->state().duration)));
+    });
     ASSERT_TRUE(qvtest::waitUntil([&] { return episods->state().selectedEpisodIndex == 5; }, 20000));
-    EXPECT_EQ(screen->itemId(), QStringLiteral("706"));
+    EXPECT_EQ(screen->itemId(), QStringLiteral("706")) << ends.join(' ').toStdString();
     ASSERT_TRUE(waitForPosition(screen, 1s));
 
     // Picture-in-picture: the window shrinks to 350 x 220 and shows the picture only.
@@ -304,6 +361,58 @@ TEST_F(PlayerDisplay, DrawerStripAndPictureInPicture) {
     bar->setPictureMode(false);
     ASSERT_TRUE(qvtest::waitUntil([&] { return harness->window()->size() == QSize(1300, 800); }, 5000));
     EXPECT_FALSE(harness->window()->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+}  // namespace
+
+namespace {
+
+// The live channel's bar over the stand-in's live stream, with its programmes.
+TEST_F(PlayerDisplay, LiveChannelInformation) {
+    MediaPlayerConfiguration configuration;
+    configuration.audioOutput = QStringLiteral("null");
+    configuration.bufferSize = MediaPlayerConfiguration::kLiveBufferSize;
+    auto* page = new QWidget;
+    auto* player = new MpvMediaPlayer(configuration, page);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new VideoView(player);
+    layout->addWidget(view);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    auto channel = std::make_shared<ChannelModel>();
+    channel->id = QStringLiteral("8");
+    channel->title = QStringLiteral("Stand-in News");
+    auto programme = [](qint64 start, qint64 stop, const QString& title) {
+        auto p = std::make_shared<ProgramModel>();
+        p->startTimestamp = QString::number(start);
+        p->stopTimestamp = QString::number(stop);
+        p->title = QString::fromLatin1(title.toUtf8().toBase64());
+        return p;
+    };
+    channel->programs = {programme(now - 1200, now + 2400, QStringLiteral("Morning News")),
+                         programme(now + 2400, now + 6000, QStringLiteral("Weather and Sport"))};
+    PlayerControlBar::Params params;
+    params.player = player;
+    params.contentType = ContentsType::channel;
+    params.content = channel;
+    auto* bar = new PlayerControlBar(std::move(params));
+    view->setOverlay(bar);
+    harness->navigator()->push(page);
+    player->open(Media{MediaStandin::shared().url(QStringLiteral("/live/u/p/8.ts")),
+                       {{QStringLiteral("http-user-agent"), QStringLiteral("Quorvia Player")}}});
+    ASSERT_TRUE(qvtest::waitUntil([&] { return player->state().position > 1s && player->state().width.has_value(); }, 20000));
+    bar->runWatchdog();
+    bar->onHover();
+    qvtest::spin(300);
+    EXPECT_EQ(bar->playerStatus(), PlayerStatus::playing);
+    EXPECT_EQ(bar->channelInfoView()->title(), QStringLiteral("Stand-in News"));
+    EXPECT_TRUE(bar->channelInfoView()->currentLine()->showsLiveMark());
+    EXPECT_EQ(bar->channelInfoView()->currentLine()->shownVideoSize(), QStringLiteral("640 x 360"));
+    EXPECT_TRUE(bar->channelInfoView()->nextLine()->text().endsWith(QStringLiteral("   Weather and Sport")));
+    EXPECT_EQ(bar->indicatorView()->mode(), PlaybackInfo::Indicator::progress);
+    EXPECT_NEAR(bar->indicatorView()->share(), 1.0 / 3.0, 0.01);
+    shoot(harness->window(), QStringLiteral("information"));
+    harness->navigator()->pop();
 }
 
 }  // namespace

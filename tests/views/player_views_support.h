@@ -169,6 +169,8 @@ protected:
         EXPECT_NE(screen, nullptr);
         if (screen) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(screen->window()));
+            // The screen opens its stream once its picture has been drawn.
+            EXPECT_TRUE(qvtest::waitUntil([&] { return !screen->player()->state().playlist.isEmpty(); }));
         }
         QCoreApplication::processEvents();
         return screen;

@@ -28,6 +28,12 @@ Hostile streams, for the player's own defences:
   /hostile/huge.y4m?w=16000&h=16000      an endless raw YUV4MPEG2 stream declaring that frame
                                          size (4:2:0), its frames random bytes sent at full speed
 
+Hostile pictures:
+  /hostile/endless.png                   a PNG signature followed by bytes for ever (chunked)
+  /hostile/poster/<name>.png?w=5500&h=5500
+                                         a real PNG of that size whose rows repeat, so it packs
+                                         into about a hundred KB (any name: one address each)
+
 Faults, for tests (the router's generic faults also apply to these paths):
   POST /_control/media-fault  {"path": "<regex>", "mode": "stall" | "404" | "refuse",
                                "after_bytes": 200000}
@@ -38,16 +44,19 @@ Faults, for tests (the router's generic faults also apply to these paths):
 """
 
 import fcntl
+import functools
 import hashlib
 import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import zlib
 
 from router import Response
 
@@ -142,6 +151,27 @@ def ensure_media():
                 handle.write(stamp)
         finally:
             shutil.rmtree(work, ignore_errors=True)
+
+
+@functools.lru_cache(maxsize=4)
+def big_png(width, height):
+    """An RGB PNG of any size that packs small: one gradient row, then rows that repeat it
+    (filter "up", all zeros)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    first = bytearray([0])
+    for x in range(width):
+        first += bytes([x * 255 // max(1, width - 1), 80, 255 - x * 255 // max(1, width - 1)])
+    same = bytes(1 + width * 3)
+    same = b"\x02" + same[1:]
+    packer = zlib.compressobj(9)
+    data = packer.compress(bytes(first))
+    for _ in range(height - 1):
+        data += packer.compress(same)
+    data += packer.flush()
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b"")
 
 
 class TsLooper:
@@ -520,6 +550,30 @@ def register(router, config):
         response.streamed = True
         return response
 
+    def endless_png(request):
+        handler = request.handler
+        handler.send_response(200)
+        handler.send_header("Content-Type", "image/png")
+        handler.send_header("Transfer-Encoding", "chunked")
+        handler.send_header("Connection", "close")
+        handler.end_headers()
+        noise = os.urandom(64 * 1024)
+        try:
+            first = b"\x89PNG\r\n\x1a\n" + noise
+            handler.wfile.write(b"%x\r\n%s\r\n" % (len(first), first))
+            while True:
+                handler.wfile.write(b"%x\r\n%s\r\n" % (len(noise), noise))
+        except (BrokenPipeError, ConnectionResetError, OSError):
+            pass
+        response = Response()
+        response.streamed = True
+        return response
+
+    def poster(request, name):
+        width = min(int(request.arg("w", "5500")), 20000)
+        height = min(int(request.arg("h", "5500")), 20000)
+        return Response(200, big_png(width, height), "image/png")
+
     def set_fault(request):
         spec = request.json()
         if "path" not in spec or spec.get("mode") not in ("stall", "404", "refuse"):
@@ -546,6 +600,8 @@ def register(router, config):
     router.add("GET", r"/hostile/variants/(\d+)\.m3u8", variant_master)
     router.add("GET", r"/hostile/variants/(\d+)/(\d+)\.m3u8", variant_playlist)
     router.add("GET", r"/hostile/huge\.y4m", huge_y4m)
+    router.add("GET", r"/hostile/endless\.png", endless_png)
+    router.add("GET", r"/hostile/poster/([^/]+)\.png", poster)
     router.add("POST", r"/_control/media-fault", set_fault)
     router.add("POST", r"/_control/media-clear", clear)
     router.add("GET", r"/_control/media-hits", list_hits)

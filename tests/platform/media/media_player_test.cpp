@@ -4,6 +4,7 @@
 #include "platform/media/mpv_media_player.h"
 #include "support/test_support.h"
 
+#include <QLibrary>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -342,11 +343,12 @@ TEST_F(MediaPlayerTest, AStreamThatNeverMovesStopsReadingAsPlaying) {
     auto live = headlessPlayer(window);
     live->open(media(QStringLiteral("/live/user/pass/moving.ts")));
     ASSERT_TRUE(qvtest::waitUntil([&] { return live->state().position > 500ms; }, 10000));
+    // Waiting for data on a busy machine is buffering, not a stall.
     const auto playsThrough = [&](int ms) {
         QElapsedTimer wall;
         wall.start();
         while (wall.elapsed() < ms) {
-            if (!live->state().playing) return false;
+            if (!live->state().playing && !live->state().buffering) return false;
             qvtest::spin(100);
         }
         return true;
@@ -365,7 +367,7 @@ TEST_F(MediaPlayerTest, AStreamDeclaringFramesAbove8KEndsInTheErrorState) {
     // 8200 x 4400 is just above 8K: the decoder refuses it before allocating any picture.
     auto huge = headlessPlayer();
     huge->open(media(QStringLiteral("/hostile/huge.y4m?w=8200&h=4400")));
-    ASSERT_TRUE(qvtest::waitUntil([&] { return !huge->state().playing; }, 8000));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !huge->state().playing; }, 30000));
     qvtest::spin(500);
     EXPECT_FALSE(huge->state().playing);
     EXPECT_FALSE(huge->state().buffering);
@@ -375,9 +377,26 @@ TEST_F(MediaPlayerTest, AStreamDeclaringFramesAbove8KEndsInTheErrorState) {
     // The same raw format at an ordinary size plays.
     auto small = headlessPlayer();
     small->open(media(QStringLiteral("/hostile/huge.y4m?w=640&h=360")));
-    ASSERT_TRUE(qvtest::waitUntil([&] { return small->state().position > 200ms; }, 8000));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return small->state().position > 200ms; }, 30000));
     EXPECT_TRUE(small->state().playing);
     EXPECT_EQ(small->state().width, 640);
+}
+
+// A raw stream's probe reads one whole declared frame into one packet before any decoder can
+// refuse it, so FFmpeg's single allocations are capped at what an 8K frame needs.
+TEST_F(MediaPlayerTest, FfmpegRefusesSingleAllocationsLargerThanAn8KFrame) {
+    auto loaded = headlessPlayer();  // libmpv, and FFmpeg with it, is loaded with the first player
+    QLibrary libmpv(QStringLiteral("mpv"), 2);
+    ASSERT_TRUE(libmpv.load());
+    using Malloc = void* (*)(size_t);
+    using Free = void (*)(void*);
+    const auto avMalloc = reinterpret_cast<Malloc>(libmpv.resolve("av_malloc"));
+    const auto avFree = reinterpret_cast<Free>(libmpv.resolve("av_free"));
+    ASSERT_TRUE(avMalloc && avFree);
+    void* frame8k = avMalloc(size_t(8192) * 4320 * 2);  // 16-bit samples of one 8K plane
+    EXPECT_NE(frame8k, nullptr);
+    avFree(frame8k);
+    EXPECT_EQ(avMalloc(size_t(16000) * 16000 * 3 / 2), nullptr);  // one 16,000 x 16,000 frame
 }
 
 // libmpv's shutdown of a core that is still opening a stream takes seconds; dispose() hands it

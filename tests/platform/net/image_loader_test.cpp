@@ -72,8 +72,9 @@ protected:
     static ImageLoader& loader() { return ImageLoader::instance(); }
     QString url(const QString& path) const { return server.url(path).toString(); }
 
-    // Loads and waits for the answer; nothing when none came within `timeoutMs`.
-    std::optional<QImage> load(const QString& address, QSize size = {}, int timeoutMs = 10000) {
+    // Loads and waits for the answer; nothing when none came within `timeoutMs` (decoding a
+    // 5,500 x 5,500 file takes seconds on a loaded machine).
+    std::optional<QImage> load(const QString& address, QSize size = {}, int timeoutMs = 60000) {
         std::optional<QImage> got;
         QObject context;
         loader().load(address, size, &context, [&](const QImage& image) { got = image; });
@@ -190,7 +191,7 @@ TEST_F(ImageLoaderTest, PicturesAreDecodedAtTheDrawnSizeAndKeptScaledInMemory) {
     QObject context;
     loader().load(url(QStringLiteral("/other.png")), tile, &context, [&](const QImage& i) { a = i; });
     loader().load(url(QStringLiteral("/other.png")), QSize(50, 50), &context, [&](const QImage& i) { b = i; });
-    ASSERT_TRUE(qvtest::waitUntil([&] { return a && b; }, 10000));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return a && b; }, 60000));
     EXPECT_EQ(a->size(), QSize(300, 300));
     EXPECT_EQ(b->size(), QSize(50, 50));
     EXPECT_EQ(server.hits("/other.png").size(), 1);
@@ -205,20 +206,20 @@ TEST_F(ImageLoaderTest, ANetworkImageAsksAtItsSizeAndGivesUpAReplacedAddress) {
     image.setUrl(url(QStringLiteral("/poster.png")));
     image.resize(100, 150);
     image.show();
-    ASSERT_TRUE(qvtest::waitUntil([&] { return image.state() == NetworkImage::State::loaded; }, 10000));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return image.state() == NetworkImage::State::loaded; }, 60000));
     EXPECT_EQ(image.image().size(), QSize(150, 150));
     grab(&image, QStringLiteral("network_image_poster_tile"));
 
     // Grown past what was asked for: asked for again, from the stored file.
     image.resize(400, 400);
-    ASSERT_TRUE(qvtest::waitUntil([&] { return image.image().width() == 400; }, 10000));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return image.image().width() == 400; }, 60000));
     EXPECT_EQ(server.hits("/poster.png").size(), 1);
 
     image.setUrl(url(QStringLiteral("/slow.png")));
     ASSERT_TRUE(qvtest::waitUntil([&] { return loader().activeDownloads() == 1; }));
     image.setUrl(url(QStringLiteral("/poster.png")));
     EXPECT_EQ(loader().activeDownloads(), 0);
-    ASSERT_TRUE(qvtest::waitUntil([&] { return image.state() == NetworkImage::State::loaded; }, 10000));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return image.state() == NetworkImage::State::loaded; }, 60000));
 }
 
 TEST_F(ImageLoaderTest, ANetworkSvgThatReferencesALocalFileIsABrokenPicture) {

@@ -2,13 +2,6 @@
 
 namespace {
 
-struct Marks {
-    int all = 0;
-    int watched = 0;
-    int liked = 0;
-    int inProgress = 0;
-};
-
 template <typename Record>
 bool progressed(const Record& record) {
     if constexpr (requires { record.progress; }) {
@@ -17,6 +10,8 @@ bool progressed(const Record& record) {
         return false;
     }
 }
+
+using Marks = CategoryCounts::Marks;
 
 template <typename Ptr, typename Keep>
 Marks countMarks(const QList<Ptr>& items, Keep keep) {
@@ -31,56 +26,64 @@ Marks countMarks(const QList<Ptr>& items, Keep keep) {
     return marks;
 }
 
+// The table and the marks in one pass: the records are read once.
 template <typename Ptr, typename Keep>
-QHash<QString, int> countCategories(const QList<Ptr>& items, Keep keep) {
+std::pair<QHash<QString, int>, Marks> countAll(const QList<Ptr>& items, Keep keep) {
     QHash<QString, int> table;
+    table.reserve(512);
+    Marks marks;
     // Lists usually come grouped by category (M3U groups always are): the previous entry
     // answers most lookups without hashing.
     QHash<QString, int>::iterator last = table.end();
     for (const Ptr& item : items) {
         if (!item || !keep(*item)) continue;
+        ++marks.all;
+        marks.watched += item->watched;
+        marks.liked += item->liked;
+        marks.inProgress += progressed(*item);
         if (last == table.end() || last.key() != item->categoryId) {
             last = table.find(item->categoryId);
             if (last == table.end()) last = table.insert(item->categoryId, 0);
         }
         ++last.value();
     }
-    return table;
+    return {std::move(table), marks};
 }
 
 }  // namespace
 
 CategoryCounts CategoryCounts::of(const QList<ContentModelPtr>& items) {
-    CategoryCounts counts;
-    counts.byCategory_ = std::make_shared<const QHash<QString, int>>(countCategories(items, [](const auto&) { return true; }));
-    return counts.withMarksOf(items);
+    return counted(countAll(items, [](const auto&) { return true; }));
 }
 
 CategoryCounts CategoryCounts::of(const QList<ChannelModelPtr>& channels, bool onlyCatchUp) {
-    CategoryCounts counts;
-    counts.byCategory_ = std::make_shared<const QHash<QString, int>>(
-        countCategories(channels, [onlyCatchUp](const ChannelModel& c) { return !onlyCatchUp || c.tvArchived; }));
-    return counts.withMarksOf(channels, onlyCatchUp);
+    return counted(countAll(channels, [onlyCatchUp](const ChannelModel& c) { return !onlyCatchUp || c.tvArchived; }));
 }
 
 CategoryCounts CategoryCounts::withMarksOf(const QList<ContentModelPtr>& items) const {
     CategoryCounts next = *this;
-    const Marks marks = countMarks(items, [](const auto&) { return true; });
-    next.all_ = marks.all;
-    next.watched_ = marks.watched;
-    next.liked_ = marks.liked;
-    next.inProgress_ = marks.inProgress;
+    next.setMarks(countMarks(items, [](const auto&) { return true; }));
     return next;
 }
 
 CategoryCounts CategoryCounts::withMarksOf(const QList<ChannelModelPtr>& channels, bool onlyCatchUp) const {
     CategoryCounts next = *this;
-    const Marks marks = countMarks(channels, [onlyCatchUp](const ChannelModel& c) { return !onlyCatchUp || c.tvArchived; });
-    next.all_ = marks.all;
-    next.watched_ = marks.watched;
-    next.liked_ = marks.liked;
-    next.inProgress_ = marks.inProgress;
+    next.setMarks(countMarks(channels, [onlyCatchUp](const ChannelModel& c) { return !onlyCatchUp || c.tvArchived; }));
     return next;
+}
+
+CategoryCounts CategoryCounts::counted(std::pair<QHash<QString, int>, Marks> counts) {
+    CategoryCounts out;
+    out.byCategory_ = std::make_shared<const QHash<QString, int>>(std::move(counts.first));
+    out.setMarks(counts.second);
+    return out;
+}
+
+void CategoryCounts::setMarks(const Marks& marks) {
+    all_ = marks.all;
+    watched_ = marks.watched;
+    liked_ = marks.liked;
+    inProgress_ = marks.inProgress;
 }
 
 int CategoryCounts::count(const QString& categoryId) const {

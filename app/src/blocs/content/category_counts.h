@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 // How many items of one kind each category holds, counted in one pass over the kind's items,
 // so that a category row shows its number without looking at the catalogue.
@@ -33,7 +34,17 @@ public:
 
     int count(const QString& categoryId) const;
 
+    struct Marks {
+        int all = 0;
+        int watched = 0;
+        int liked = 0;
+        int inProgress = 0;
+    };
+
 private:
+    static CategoryCounts counted(std::pair<QHash<QString, int>, Marks> counts);
+    void setMarks(const Marks& marks);
+
     std::shared_ptr<const QHash<QString, int>> byCategory_;
     int all_ = 0;
     int watched_ = 0;

@@ -23,6 +23,18 @@ bool resolve(QLibrary& library, const char* name, Function& out, QString& error)
     return out != nullptr;
 }
 
+// A stream may declare frames of any size, and libavformat reads one whole declared frame into
+// a single packet while it probes the stream, before a decoder exists that could refuse it (a
+// raw stream of 16,000 x 16,000 asked for 384 MB at once). No single allocation of FFmpeg's
+// libraries may be larger than the biggest frame the player decodes needs: an 8K frame of
+// 16-bit samples in one plane, or a raw 8K picture of 4:2:2 at 8 bits in one packet. The
+// libraries come with libmpv, so they are found through its handle.
+void limitSingleAllocations(QLibrary& libmpv) {
+    using MaxAlloc = void (*)(size_t);
+    constexpr size_t kLargestAllocation = size_t(8192) * 4320 * 3;  // about 101 MiB
+    if (const auto maxAlloc = reinterpret_cast<MaxAlloc>(libmpv.resolve("av_max_alloc"))) maxAlloc(kLargestAllocation);
+}
+
 }  // namespace
 
 const MpvLibrary* MpvLibrary::get() {
@@ -48,6 +60,7 @@ bool MpvLibrary::load(QString& error) {
         error = library.errorString();
         return false;
     }
+    limitSingleAllocations(library);
     bool ok = true;
     ok &= resolve(library, "mpv_create", create, error);
     ok &= resolve(library, "mpv_initialize", initialize, error);

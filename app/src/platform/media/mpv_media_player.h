@@ -21,6 +21,10 @@ class MpvVideoSurface;
 // every request goes out asynchronously, one at a time: the next is sent when libmpv has
 // answered the previous one, which keeps them in the order they were made. State arrives as
 // observed properties through the wakeup callback, which is marshalled to the UI thread.
+//
+// dispose() frees the render contexts on the UI thread (libmpv wants them gone before the
+// core) and leaves the core's shutdown, which waits for a stream still being opened, to a
+// release worker; the application waits for those as it ends.
 class MpvMediaPlayer : public MediaPlayer {
     Q_OBJECT
 public:

@@ -37,6 +37,7 @@ bool MpvVideoSurface::platformSupported() {
 
 void MpvVideoSurface::initializeGL() {
     glReady_ = true;
+    pictureDue_ = true;
     // A new GL context (first show, or a move to another window) ends the old one's resources.
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MpvVideoSurface::onContextGone,
             Qt::UniqueConnection);
@@ -79,6 +80,7 @@ void MpvVideoSurface::createRenderContext() {
         // With advanced control the core may wait for an update: set the callback at once.
         mpv().renderContextSetUpdateCallback(context_, &MpvVideoSurface::onUpdate, this);
     }
+    pictureDue_ = true;
     if (switched) doneCurrent();
     update();
 }
@@ -93,6 +95,7 @@ void MpvVideoSurface::releaseRenderContext() {
     mpv().renderContextFree(context);
     if (switched) doneCurrent();
     frameRendered_ = false;
+    pictureDue_ = true;
     update();
 }
 
@@ -109,7 +112,10 @@ void MpvVideoSurface::processUpdate() {
     // Advanced control: every callback must lead here, even when no new frame is due.
     const uint64_t flags = mpv().renderContextUpdate(context_);
     if (switched) doneCurrent();
-    if (flags & MPV_RENDER_UPDATE_FRAME) update();
+    if (flags & MPV_RENDER_UPDATE_FRAME) {
+        pictureDue_ = true;
+        update();
+    }
 }
 
 void MpvVideoSurface::paintGL() {
@@ -119,8 +125,12 @@ void MpvVideoSurface::paintGL() {
     if (!context_) {
         QOpenGLContext::currentContext()->functions()->glClearColor(0, 0, 0, 1);
         QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
+        renderedSize_ = QSize();
         return;
     }
+    pictureDue_ = false;
+    renderedSize_ = QSize(w, h);
+    renderedSinceSwap_ = true;
     mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), w, h, 0};
     int flipY = 1;
     mpv_render_param params[] = {
@@ -136,8 +146,16 @@ void MpvVideoSurface::paintGL() {
     frameRendered_ = frameRendered_ || mediaFrame;
 }
 
+void MpvVideoSurface::paintEvent(QPaintEvent* event) {
+    // The framebuffer still holds libmpv's last picture, and the window composes it as it is.
+    const qreal ratio = devicePixelRatioF();
+    if (context_ && !pictureDue_ && renderedSize_ == QSize(qRound(width() * ratio), qRound(height() * ratio))) return;
+    QOpenGLWidget::paintEvent(event);
+}
+
 void MpvVideoSurface::onFrameSwapped() {
-    if (!context_) return;
+    if (!context_ || !renderedSinceSwap_) return;
+    renderedSinceSwap_ = false;
     mpv().renderContextReportSwap(context_);
     if (!frameRendered_) return;
     frameRendered_ = false;

@@ -41,6 +41,7 @@ signals:
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -55,5 +56,10 @@ private:
     mpv_render_context* context_ = nullptr;
     bool glReady_ = false;
     bool frameRendered_ = false;
+    // libmpv has a picture that the framebuffer does not show yet (a new frame, a new render
+    // context, another size), and what the framebuffer holds.
+    bool pictureDue_ = true;
+    QSize renderedSize_;
+    bool renderedSinceSwap_ = false;
     std::atomic<bool> updatePending_{false};
 };

@@ -11,7 +11,7 @@
 
 QSize RecordDelegate::pictureSize(const QRect&) const { return {}; }
 
-QImage RecordDelegate::fitPicture(const QImage& source, QSize size, ImageFit fit, qreal pixelRatio) {
+QImage RecordDelegate::fitPicture(const QImage& source, QSize size, ImageFit fit, qreal pixelRatio, qreal radius) {
     if (source.isNull() || size.isEmpty()) return {};
     const QSize pixels = (QSizeF(size) * pixelRatio).toSize();
     QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -19,7 +19,15 @@ QImage RecordDelegate::fitPicture(const QImage& source, QSize size, ImageFit fit
     {
         QPainter p(&out);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF target = fitRect(QSizeF(source.size()), QRectF(QPointF(0, 0), QSizeF(pixels)), fit);
+        const QRectF whole(QPointF(0, 0), QSizeF(pixels));
+        if (radius > 0) {
+            // Rounded here, once, so that drawing it needs no clipping.
+            QPainterPath clip;
+            clip.addRoundedRect(whole, radius * pixelRatio, radius * pixelRatio);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setClipPath(clip);
+        }
+        const QRectF target = fitRect(QSizeF(source.size()), whole, fit);
         // Scaled once here, so that every frame after this draws the picture unscaled.
         const QImage scaled = source.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         p.drawImage(target.topLeft(), scaled);
@@ -47,30 +55,20 @@ void RecordDelegate::drawMarquee(QPainter& painter, const RecordItem& item, cons
     painter.restore();
 }
 
-void RecordDelegate::drawPicture(QPainter& painter, const QRectF& box, const RecordPicture& picture, qreal radius,
-                                 const QImage& placeholder, const QImage& error) {
-    const QImage* image = nullptr;
-    switch (picture.state) {
-        case RecordPicture::State::loaded: image = &picture.image; break;
-        case RecordPicture::State::failed: image = error.isNull() ? &placeholder : &error; break;
-        case RecordPicture::State::loading: image = &placeholder; break;
-        case RecordPicture::State::none: image = &placeholder; break;
-    }
-    if (!image || image->isNull()) return;
-    painter.save();
-    if (radius > 0) {
-        QPainterPath clip;
-        clip.addRoundedRect(box, radius, radius);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(clip, Qt::IntersectClip);
-    }
+void RecordDelegate::drawPicture(QPainter& painter, const QRectF& box, const RecordPicture& picture, const QImage& placeholder,
+                                 const QImage& error) {
+    const QImage* image = &placeholder;
+    if (picture.state == RecordPicture::State::loaded) image = &picture.image;
+    if (picture.state == RecordPicture::State::failed && !error.isNull()) image = &error;
+    if (image->isNull()) return;
     const QSizeF logical = QSizeF(image->size()) / image->devicePixelRatio();
     if (logical == box.size()) {
         painter.drawImage(box.topLeft(), *image);
-    } else {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(box, *image);
+        return;
     }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(box, *image);
     painter.restore();
 }
 

@@ -24,7 +24,7 @@ struct RecordPicture {
     QImage image;
 };
 
-// One row or tile to paint, with everything the Parts' row styles depend on.
+// One row or tile to paint, with everything a row's look depends on.
 struct RecordItem {
     QModelIndex index;
     int row = -1;
@@ -48,7 +48,7 @@ struct RecordItem {
 //   void ChannelRow::paintItem(QPainter& p, const RecordItem& item) const {
 //       const ChannelModelPtr channel = RecordList<ChannelModel>::recordAt(item.index);
 //       ...
-//       drawPicture(p, logoBox, item.picture, placeholderLogo);
+//       drawPicture(p, logoBox, item.picture, placeholderLogo_);
 //       drawMarquee(p, item, titleBox, channel->title, item.selected || item.hovered);
 //   }
 //
@@ -66,10 +66,13 @@ public:
     virtual QSize pictureSize(const QRect& itemRect) const;
     // How a loaded picture is fitted to pictureSize(): cover (the default) crops it to fill.
     virtual ImageFit pictureFit() const { return ImageFit::cover; }
+    // Corner radius the picture gets (in logical pixels; 0, the default, keeps it square).
+    virtual qreal pictureRadius() const { return 0; }
 
     // `source` fitted to `size` by `fit` at `pixelRatio`, cropped to the size (cover) or
-    // transparent around it (contain); what the view hands the rows as their picture.
-    static QImage fitPicture(const QImage& source, QSize size, ImageFit fit, qreal pixelRatio);
+    // transparent around it (contain), its corners rounded by `radius`; what the view hands
+    // the rows as their picture, made once when the row comes on screen.
+    static QImage fitPicture(const QImage& source, QSize size, ImageFit fit, qreal pixelRatio, qreal radius = 0);
 
     // Helpers for paintItem().
     // One line of `text` in the painter's font and pen inside `box`. While `scrolling` and the
@@ -78,10 +81,12 @@ public:
     // when `elide` is set, else clipped.
     static void drawMarquee(QPainter& painter, const RecordItem& item, const QRectF& box, const QString& text, bool scrolling,
                             Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool elide = false);
-    // The row's picture in `box` with rounded corners; `placeholder` (may be null) stands in
-    // while it loads, `error` when it failed (the placeholder when `error` is null).
-    static void drawPicture(QPainter& painter, const QRectF& box, const RecordPicture& picture, qreal radius,
-                            const QImage& placeholder, const QImage& error = QImage());
+    // The row's picture in `box` (unscaled when the box has the size pictureSize() gave);
+    // `placeholder` (may be null) stands in while it loads or when the row has none, `error`
+    // when it failed (the placeholder when `error` is null). Placeholders are drawn as given:
+    // prepare them once, at the box's size and with the rows' corners.
+    static void drawPicture(QPainter& painter, const QRectF& box, const RecordPicture& picture, const QImage& placeholder,
+                            const QImage& error = QImage());
 
     // Items painted by other views (a plain QListView) get their flags from `option`.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

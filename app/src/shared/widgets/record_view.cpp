@@ -24,12 +24,12 @@ constexpr int kTapSlop = 18;
 constexpr int kWheelStep = 33;
 constexpr int kFrameMs = 16;
 
-// The two calls that reach the picture loader. The rows ask for the size they draw, so that
-// a loader that keeps pictures at their drawn size can do so; this one keeps the originals.
-QImage cachedPicture(const QString& url, QSize) { return ImageLoader::instance().cached(url); }
+// The two calls that reach the picture loader. Rows ask at the size they draw (in device
+// pixels), so the loader decodes and keeps a picture no larger than its tile.
+QImage cachedPicture(const QString& url, QSize deviceSize) { return ImageLoader::instance().cached(url, deviceSize); }
 
-void loadPicture(const QString& url, QSize, QObject* context, ImageLoader::Callback done) {
-    ImageLoader::instance().load(url, context, std::move(done));
+void loadPicture(const QString& url, QSize deviceSize, QObject* context, ImageLoader::Callback done) {
+    ImageLoader::instance().load(url, deviceSize, context, std::move(done));
 }
 
 QRect rounded(const QRectF& r) {
@@ -284,6 +284,7 @@ void RecordView::updateGeometries() {
 
 void RecordView::scrollContentsBy(int dx, int dy) {
     viewport()->scroll(dx, dy);
+    noteScroll(std::abs(dx) + std::abs(dy));
     schedulePictures();
     refreshHover();
 }
@@ -345,10 +346,11 @@ RecordPicture RecordView::pictureOf(int row, const QRect& rect) const {
         picture.image = it->image;
         return picture;
     }
-    const QImage source = cachedPicture(url, size);
+    const QImage source = cachedPicture(url, size * viewport()->devicePixelRatioF());
     if (!source.isNull()) {
         picture.state = RecordPicture::State::loaded;
-        picture.image = RecordDelegate::fitPicture(source, size, delegate_->pictureFit(), viewport()->devicePixelRatioF());
+        picture.image = RecordDelegate::fitPicture(source, size, delegate_->pictureFit(), viewport()->devicePixelRatioF(),
+                                                   delegate_->pictureRadius());
         shown_.insert(row, Shown{url, size, picture.image});
         return picture;
     }
@@ -357,7 +359,25 @@ RecordPicture RecordView::pictureOf(int row, const QRect& rect) const {
 }
 
 void RecordView::schedulePictures() {
-    if (!pictureTimer_.isActive()) pictureTimer_.start();
+    if (!pictureTimer_.isActive()) pictureTimer_.start(0);
+}
+
+void RecordView::noteScroll(int distance) {
+    const qint64 now = clock_.elapsed();
+    const qint64 since = now - std::exchange(lastScrollMs_, now);
+    // A single jump (scrollToRow, a page) after a rest is no fling.
+    if (since > kSettleMs) {
+        scrollSpeed_ = 0;
+        return;
+    }
+    const double speed = distance * 1000.0 / double(qMax<qint64>(1, since));
+    scrollSpeed_ = (scrollSpeed_ + speed) / 2;
+}
+
+bool RecordView::isFlinging() const {
+    if (clock_.elapsed() - lastScrollMs_ >= kSettleMs) return false;
+    const int extent = scrollDirection() == Qt::Vertical ? viewport()->height() : viewport()->width();
+    return scrollSpeed_ > kDeferScreensPerSecond * qMax(1, extent);
 }
 
 void RecordView::updatePictures() {
@@ -378,6 +398,10 @@ void RecordView::updatePictures() {
     }
     for (auto it = shown_.begin(); it != shown_.end();) it = onScreen(it.key()) ? std::next(it) : shown_.erase(it);
     if (first < 0) return;
+    if (isFlinging()) {
+        pictureTimer_.start(kSettleMs);
+        return;
+    }
 
     for (int row = first; row <= last; ++row) {
         const QRect rect = rowRect(row);
@@ -391,13 +415,13 @@ void RecordView::updatePictures() {
             delete it->context.data();
             requests_.erase(it);
         }
-        if (!cachedPicture(url, size).isNull()) {
+        if (!cachedPicture(url, size * viewport()->devicePixelRatioF()).isNull()) {
             viewport()->update(rect);
             continue;
         }
         auto* context = new QObject(this);
         requests_.insert(row, Request{context, url});
-        loadPicture(url, size, context, [this, row, url](const QImage& image) { onPicture(row, url, image); });
+        loadPicture(url, size * viewport()->devicePixelRatioF(), context, [this, row, url](const QImage& image) { onPicture(row, url, image); });
     }
 }
 

@@ -45,10 +45,10 @@ class QVariantAnimation;
 //
 // Scrolling and focus
 // - scrollToRow(row, ms) brings a row to the top (the left for a horizontal list), or as close
-//   as the list's end allows, at once or animated over `ms`; the Parts' "row index - 3 at the
-//   top in 100 ms" is scrollToRow(index - 3, 100). Rows outside the list are clamped.
+//   as the list's end allows, at once or animated over `ms`; "row index - 3 at the top in
+//   100 ms" is scrollToRow(index - 3, 100). Rows outside the list are clamped.
 // - focusRowLater(row) gives the keyboard focus to the view on that row 50 ms later (the
-//   Parts' delayed focus after a selection); the latest request wins; a row that no longer
+//   screens' delayed focus after a selection); the latest request wins; a row that no longer
 //   exists when the time comes is ignored; the timer dies with the view.
 //
 // Pictures
@@ -56,13 +56,18 @@ class QVariantAnimation;
 //   (the model's PictureUrlRole address) through the application's picture loader and its
 //   caches. Each row on screen with a picture on its way holds a request whose context object
 //   is destroyed when the row leaves the screen or the model changes, so a fling does not
-//   queue downloads of rows long gone. The view keeps fitted pictures of the rows on screen
-//   only; everything else is the loader's bounded cache.
+//   queue downloads of rows long gone; while the rows fly by faster than a few screens a
+//   second no new request starts at all, until they slow down or stop. The view keeps
+//   fitted pictures of the rows on screen only; everything else is the loader's bounded cache.
 class RecordView : public QAbstractItemView {
     Q_OBJECT
 public:
     static constexpr int kFocusDelayMs = 50;
     static constexpr int kLongPressMs = 500;
+    // Pictures wait while the rows move faster than this many screens per second, and until
+    // they have stood still this long: a fling does not fetch what only flies by.
+    static constexpr double kDeferScreensPerSecond = 3.0;
+    static constexpr int kSettleMs = 100;
 
     explicit RecordView(QWidget* parent = nullptr);
     ~RecordView() override;
@@ -185,6 +190,8 @@ private:
     void updatePictures();
     void dropPictures();
     void onPicture(int row, const QString& url, const QImage& image);
+    void noteScroll(int distance);
+    bool isFlinging() const;
     void onFrame();
     void startReorder();
     void endReorder(const QPoint& at, bool drop);
@@ -225,6 +232,8 @@ private:
     mutable QHash<int, Shown> shown_;
     QSet<QString> failed_;
     QTimer pictureTimer_;
+    qint64 lastScrollMs_ = -1000000;
+    double scrollSpeed_ = 0;  // px per second, smoothed over the last frames
 
     // Marquee frames.
     QElapsedTimer clock_;

@@ -249,7 +249,8 @@ void ContentScreen::getContentData(const ContentState& state) {
     categories_ = result.categories;
     selectedCategoryIndex_ = result.selectedCategory;
     if (result.category) selectedCategory_ = result.category;
-    categoryList_->setCategories(categories_);
+    // The same rows keep their list as it is (a new model would repaint every row).
+    if (categories_ != categoryList_->categories()) categoryList_->setCategories(categories_);
     categoryList_->setSelectedRow(categories_.isEmpty() ? -1 : selectedCategoryIndex_);
     items_->setRecords(builtItems_, result.category ? result.items : QList<int>());
     grid_->setSelectedRow(selectedItemIndex_);

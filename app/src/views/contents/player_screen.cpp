@@ -3,6 +3,7 @@
 #include "blocs/content/content_bloc.h"
 #include "blocs/episods/episods_bloc.h"
 #include "platform/media/mpv_media_player.h"
+#include "platform/media/video_surface.h"
 #include "platform/media/video_view.h"
 #include "platform/runtime/bloc_provider.h"
 #include "platform/runtime/service_locator.h"
@@ -21,6 +22,7 @@
 #include "views/widgets/title_bar_area.h"
 
 #include <QPalette>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -110,7 +112,18 @@ PlayerScreen::PlayerScreen(ContentsType kind, Item item, QWidget* parent)
     bar_ = makeControlBar();
     view_->setOverlay(bar_);
     connect(player_, &MediaPlayer::position, this, &PlayerScreen::onPosition);
-    init();
+    // The stream opens once the picture's surface has been drawn: libmpv then starts on its
+    // real output instead of switching to it while the first frames are being decoded, which
+    // now and then left a stream "playing" without a picture. A screen that is not drawn soon
+    // opens its stream all the same.
+    view_->surface()->widget()->installEventFilter(this);
+    QTimer::singleShot(kOpenFallbackMs, this, [this] { init(); });
+}
+
+bool PlayerScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == view_->surface()->widget())
+        QTimer::singleShot(0, this, [this] { init(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 PlayerScreen::~PlayerScreen() {
@@ -127,6 +140,9 @@ QString PlayerScreen::itemId() const {
 // ---- the stream --------------------------------------------------------------------------
 
 void PlayerScreen::init() {
+    if (started_) return;
+    started_ = true;
+    view_->surface()->widget()->removeEventFilter(this);
     playUrl_ = itemPlayUrl(contentType_, item_);
     openCurrent();
     // The subtitle choice of the first open only; moving on keeps the user's track.
@@ -135,6 +151,7 @@ void PlayerScreen::init() {
 
 void PlayerScreen::openCurrent() {
     player_->open(Media{playUrl_, {{QStringLiteral("http-user-agent"), AppConstants::USER_AGENT}}});
+    if (bar_) bar_->mediaOpened();
     // libmpv keeps a media that reached its end paused, and a media opened after it starts
     // paused too: the next episode after the end of one, or a reload after a stream broke off.
     player_->play();

@@ -70,8 +70,12 @@ public:
     // Stops the watchdog and disposes the player (the page closed).
     void release();
 
+    // How long a screen that is not drawn waits before it opens its stream all the same.
+    static constexpr int kOpenFallbackMs = 300;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void init();
@@ -98,6 +102,7 @@ private:
     // Where a reload seeks to once the reopened stream plays.
     std::optional<MediaTime> pendingSeek_;
     bool closing_ = false;
+    bool started_ = false;
 
     PageGuard* guard_ = nullptr;
     MediaPlayer* player_ = nullptr;

@@ -112,17 +112,13 @@ PlayerControlBar::~PlayerControlBar() {
 void PlayerControlBar::build() {
     statusView_ = new PlayerStatusView(this);
 
-    controls_ = transparent(new QWidget(this));
-    controls_->setObjectName(QStringLiteral("playerControlBar.controls"));
-    auto* column = new QVBoxLayout(controls_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    // The controls are separate children rather than one layer over the whole video: showing
+    // or changing them repaints only where they are.
     topBar_ = buildTopBar();
-    middleBar_ = buildMiddleBar();
+    volumeColumn_ = buildMiddleBar();
     bottomBar_ = buildBottomBar();
-    column->addWidget(topBar_);
-    column->addWidget(middleBar_, 1);
-    column->addWidget(bottomBar_);
+    for (QWidget* part : {topBar_, volumeColumn_, static_cast<QWidget*>(buttons_.value(int(Button::pictureIn))), bottomBar_})
+        part->setParent(this);
 
     pipOverlay_ = buildPictureModeOverlay();
 
@@ -155,13 +151,8 @@ QWidget* PlayerControlBar::buildTopBar() {
 }
 
 QWidget* PlayerControlBar::buildMiddleBar() {
-    auto* bar = transparent(new QWidget);
-    bar->setObjectName(QStringLiteral("playerControlBar.middleBar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 10, 16, 10);
-    row->setSpacing(0);
-
     auto* volume = transparent(new QWidget);
+    volume->setObjectName(QStringLiteral("playerControlBar.volume"));
     volume->setFixedWidth(kVolumeColumnWidth);
     auto* volumeColumn = new QVBoxLayout(volume);
     volumeColumn->setContentsMargins(0, 0, 0, 0);
@@ -176,17 +167,13 @@ QWidget* PlayerControlBar::buildMiddleBar() {
     volumeSlider_ = new AppSlider(slider);
     volumeSlider_->setFixedHeight(150);
     auto* down = new PlayerButton(QStringLiteral("assets/images/ic_volume_down.png"), 30, [this] { volumeDown(); });
-    volumeColumn->addStretch(1);
     volumeColumn->addWidget(up, 0, Qt::AlignHCenter);
     volumeColumn->addWidget(volumeSlider_, 0, Qt::AlignHCenter);
     volumeColumn->addWidget(down, 0, Qt::AlignHCenter);
-    row->addWidget(volume, 0, Qt::AlignBottom);
-    row->addStretch(1);
 
     auto* pip = new PlayerButton(QStringLiteral("assets/images/pip_in.png"), 40, [this] { setPictureMode(true); });
     buttons_.insert(int(Button::pictureIn), pip);
-    row->addWidget(pip, 0, Qt::AlignBottom);
-    return bar;
+    return volume;
 }
 
 QWidget* PlayerControlBar::buildBottomBar() {
@@ -285,8 +272,12 @@ void PlayerControlBar::markWatched() {
 
 void PlayerControlBar::addListeners() {
     if (!player_) return;
-    connect(player_, &MediaPlayer::position, this, [this] {
-        if (player_) positionMedia_ = player_->state().playlist;
+    connect(player_, &MediaPlayer::position, this, [this](MediaTime position) {
+        if (!player_) return;
+        if (player_->state().playlist != playlist_) mediaOpened();
+        // The first report of the new media's own: neither the fresh start nor the old position.
+        if (awaitingProgress_ && position > MediaTime{0} && position != stalePosition_) awaitingProgress_ = false;
+        if (!awaitingProgress_) lastPosition_ = position;
     });
     connect(player_, &MediaPlayer::completed, this, &PlayerControlBar::onCompleted);
     connect(player_, &MediaPlayer::buffering, this, &PlayerControlBar::onBuffering);
@@ -295,9 +286,10 @@ void PlayerControlBar::addListeners() {
 void PlayerControlBar::onCompleted(bool value) {
     if (!value) return;  // a live channel that ends is the watchdog's business
     if (!player_) return;
-    // Right after an open, libmpv still reports the end of the media before: a completion that
-    // no position report of the current media came before belongs to that one.
-    if (player_->state().playlist != positionMedia_) return;
+    if (player_->state().playlist != playlist_) mediaOpened();
+    // Right after an open, libmpv may still report the end of the media before: a completion
+    // that came before the new media reported its own position belongs to that one.
+    if (awaitingProgress_) return;
     if (PlaybackWatchdog::endedEarly(player_->state().position, player_->state().duration)) return;
     if (!isLive()) {
         removeFromContinueWatch();
@@ -336,6 +328,12 @@ void PlayerControlBar::setContent(Content content) {
     if (identity(content) != identity(content_)) watchdog_.newItem();
     content_ = std::move(content);
     refresh();
+}
+
+void PlayerControlBar::mediaOpened() {
+    if (player_) playlist_ = player_->state().playlist;
+    awaitingProgress_ = true;
+    stalePosition_ = lastPosition_;
 }
 
 void PlayerControlBar::setPausedByOwner(bool paused) {
@@ -619,19 +617,35 @@ void PlayerControlBar::refresh() {
 
     const bool visible = autoHide_.isVisible();
     statusView_->setVisible(!isPictureMode_);
-    controls_->setVisible(!isPictureMode_ && !isPreview_ && visible);
+    const bool shown = !isPictureMode_ && !isPreview_ && visible;
+    for (QWidget* part : {topBar_, volumeColumn_, static_cast<QWidget*>(buttons_.value(int(Button::pictureIn))), bottomBar_})
+        part->setVisible(shown);
     pipOverlay_->setVisible(isPictureMode_);
     buttons_.value(int(Button::pictureOut))->setVisible(isPictureMode_ && visible);
     // The pointer is drawn only while the controls are.
     if (visible) unsetCursor();
     else setCursor(Qt::BlankCursor);
+    // The bottom bar grows with the programme lines of a live channel.
+    if (shown) relayout();
     emit rebuilt();
 }
 
 void PlayerControlBar::relayout() {
     const QRect all = rect();
     statusView_->setGeometry(all);
-    controls_->setGeometry(all);
+    const int bottomHeight = std::min(all.height(), bottomBar_->heightForWidth(all.width()) > 0
+                                                        ? bottomBar_->heightForWidth(all.width())
+                                                        : bottomBar_->sizeHint().height());
+    topBar_->setGeometry(0, 0, all.width(), kTopBarHeight);
+    bottomBar_->setGeometry(0, all.height() - bottomHeight, all.width(), bottomHeight);
+    const int middleBottom = all.height() - bottomHeight - kMiddleMargin;
+    const QSize volume = volumeColumn_->sizeHint();
+    volumeColumn_->setGeometry(0, std::max(kTopBarHeight, middleBottom - volume.height()), kVolumeColumnWidth,
+                               std::min(volume.height(), std::max(0, middleBottom - kTopBarHeight)));
+    PlayerButton* pip = buttons_.value(int(Button::pictureIn));
+    const QSize pipSize = pip->sizeHint();
+    pip->setGeometry(all.width() - kMiddleMargin - pipSize.width(), middleBottom - pipSize.height(), pipSize.width(),
+                     pipSize.height());
     pipOverlay_->setGeometry(all);
     dragArea_->setGeometry(pipOverlay_->rect());
     statusView_->lower();

@@ -82,6 +82,8 @@ public:
     static constexpr int kTopBarHeight = 60;
     static constexpr int kSeekBarHeight = 20;
     static constexpr int kVolumeColumnWidth = 100;
+    // Between the middle controls and the bars, and from the right edge.
+    static constexpr int kMiddleMargin = 12;
     static constexpr QRgb kBarColor = 0x8A000000;  // black at 54 %
     static constexpr int kSubtitleSizeFloor = 20;
     static constexpr QSize kLeaveWindowSize{1300, 800};
@@ -96,6 +98,10 @@ public:
     // The screen holds the player paused (the live preview under another page). Counted like
     // the user's pause: the watchdog neither reloads nor fails it meanwhile.
     void setPausedByOwner(bool paused);
+    // The screen opened a media in the player (the first one, another item, a reload). Until the
+    // new media reports a position of its own, an end the player reports is the old media's.
+    // The bar also notices a new address by itself; a reload of the same address needs this.
+    void mediaOpened();
     // Both watchdog counters back to zero (the live screen selecting another channel).
     void resetWatchdog();
     // The screen closes: no more ticks (the bar itself goes with the screen's widgets).
@@ -153,9 +159,10 @@ public:
 
     // --- parts, for the screens' tests and the views harness -----------------------------
     PlayerStatusView* statusView() const { return statusView_; }
-    QWidget* controls() const { return controls_; }
+    // The top bar, the volume column with the picture-in-picture button, and the bottom bar.
+    bool areControlsShown() const { return topBar_->isVisible(); }
     QWidget* topBar() const { return topBar_; }
-    QWidget* middleBar() const { return middleBar_; }
+    QWidget* volumeColumn() const { return volumeColumn_; }
     QWidget* bottomBar() const { return bottomBar_; }
     QWidget* pictureModeOverlay() const { return pipOverlay_; }
     SideDrawer* settingsDrawer() const { return drawer_; }
@@ -220,8 +227,12 @@ private:
     ChannelModelPtr infoChannel_;
     QList<ProgramModelPtr> infoPrograms_;
     PlaybackInfo::Programmes info_;
-    // The media the player played when it last reported a position.
-    QList<Media> positionMedia_;
+    // The media the bar saw opened, whether it has reported a position of its own yet, and the
+    // positions that can still come from the media before.
+    QList<Media> playlist_;
+    bool awaitingProgress_ = false;
+    MediaTime lastPosition_{0};
+    MediaTime stalePosition_{0};
     // Whether the window was maximised when picture-in-picture mode went on.
     bool wasMaximized_ = false;
 
@@ -233,9 +244,8 @@ private:
     PageHandle question_;
 
     PlayerStatusView* statusView_ = nullptr;
-    QWidget* controls_ = nullptr;
     QWidget* topBar_ = nullptr;
-    QWidget* middleBar_ = nullptr;
+    QWidget* volumeColumn_ = nullptr;
     QWidget* bottomBar_ = nullptr;
     QWidget* pipOverlay_ = nullptr;
     WindowDragArea* dragArea_ = nullptr;

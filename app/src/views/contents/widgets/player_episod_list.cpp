@@ -148,13 +148,24 @@ void PlayerEpisodList::updateMarquee() {
 
 void PlayerEpisodList::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    tiles_->setTileHeight(std::max(1, list_->viewport()->height()));
-    list_->doItemsLayout();
     updateMarquee();
+}
+
+void PlayerEpisodList::fitTiles() {
+    const int height = std::max(1, list_->viewport()->height());
+    if (height == tiles_->tileHeight()) return;
+    tiles_->setTileHeight(height);
+    list_->doItemsLayout();
+    // Tiles of another size put the tile that was scrolled to elsewhere.
+    if (!scroll_ || scroll_->state() != QAbstractAnimation::Running)
+        list_->horizontalScrollBar()->setValue(scrollTarget_ * tiles_->tileWidth());
+    else
+        scrollToTile(scrollTarget_);
 }
 
 bool PlayerEpisodList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_->viewport()) {
+        if (event->type() == QEvent::Resize) fitTiles();
         if (event->type() == QEvent::Leave) model_->setHovered(-1);
         if (event->type() == QEvent::Show || event->type() == QEvent::Hide) updateMarquee();
     }

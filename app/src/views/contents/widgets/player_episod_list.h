@@ -61,6 +61,8 @@ private:
     void scrollToTile(int tile);
     void report(int position);
     void updateMarquee();
+    // The tiles take the list's height (and 1.2 times it as width).
+    void fitTiles();
 
     QPointer<EpisodsBloc> episods_;
     std::function<void(int)> onSelect_;
