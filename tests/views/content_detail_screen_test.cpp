@@ -213,7 +213,7 @@ TEST_F(ContentDetailScreenTest, EnterPlaysTheMovieOnceAndTheArrowsWalkTheCast) {
     ASSERT_EQ(depth(), 2);
     auto* player = topPage<PlayerScreen>();
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(playertest::opened(*players.last()), QStringList{"http://panel.example/movie/u/p/101.mp4"});
+    EXPECT_EQ(openedByLast(), QStringList{"http://panel.example/movie/u/p/101.mp4"});
     // A second Enter (and the page's own play) opens nothing more.
     key(Qt::Key_Return);
     screen->goToNext();

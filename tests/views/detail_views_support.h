@@ -108,6 +108,15 @@ protected:
         return record;
     }
 
+    // What the newest player opened, once it has (a player page opens its stream after its
+    // picture was first drawn).
+    QStringList openedByLast() const {
+        FakeMediaPlayer* player = players.last();
+        if (!player) return {};
+        qvtest::waitUntil([player] { return !playertest::opened(*player).isEmpty(); }, 3000);
+        return playertest::opened(*player);
+    }
+
     template <typename Page>
     Page* topPage() const {
         return qobject_cast<Page*>(navigator()->topPage());

@@ -85,7 +85,7 @@ TEST_F(SeriesDetailScreenTest, SeasonsAndEpisodesFromThePanelsDetails) {
     qvtest::ViewsHarness::click(screen->playButton());
     auto* player = topPage<PlayerScreen>();
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(playertest::opened(*players.last()), QStringList{"http://panel.example/series/u/p/900e1.mkv"});
+    EXPECT_EQ(openedByLast(), QStringList{"http://panel.example/series/u/p/900e1.mkv"});
     ASSERT_TRUE(qvtest::waitUntil([&] { return episods()->state().selectedEpisodIndex == 0; }));
 }
 
@@ -101,7 +101,7 @@ TEST_F(SeriesDetailScreenTest, OpensOnTheEpisodeLastWatched) {
     shot(screen, "offscreen-series-resumed");
     qvtest::ViewsHarness::click(screen->playButton());
     ASSERT_NE(topPage<PlayerScreen>(), nullptr);
-    EXPECT_EQ(playertest::opened(*players.last()), QStringList{"http://panel.example/series/u/p/900e5.mp4"});
+    EXPECT_EQ(openedByLast(), QStringList{"http://panel.example/series/u/p/900e5.mp4"});
 }
 
 // A page closed while its details are on their way leaves the episodes state alone: the next
@@ -131,7 +131,7 @@ TEST_F(SeriesDetailScreenTest, AClickOnATileSelectsThatEpisodeAndOpensOnePlayer)
     clickTile(grid, 2);
     EXPECT_EQ(depth(), 2);
     EXPECT_EQ(players.made.size(), 1);
-    EXPECT_EQ(playertest::opened(*players.last()), QStringList{"http://panel.example/series/u/p/900e3.mkv"});
+    EXPECT_EQ(openedByLast(), QStringList{"http://panel.example/series/u/p/900e3.mkv"});
     ASSERT_TRUE(qvtest::waitUntil([&] { return episods()->state().selectedEpisodIndex == 2; }));
     PlayerEpisodList strip(episods(), [](int) {});
     strip.resize(1200, 240);
@@ -208,7 +208,7 @@ TEST_F(SeriesDetailScreenTest, AnM3uSeriesOpensWithItsEpisodesAtOnce) {
     EXPECT_EQ(detailRequests("get_series_info"), 0);
     shot(screen, "offscreen-series-m3u");
     clickTile(screen->episodGrid(), 1);
-    EXPECT_EQ(playertest::opened(*players.last()), QStringList{"http://m3u.example/s1e2.ts"});
+    EXPECT_EQ(openedByLast(), QStringList{"http://m3u.example/s1e2.ts"});
 
     // Back at the list, the flag is free again once the series page closed.
     topPage<PlayerScreen>()->controlBar()->goBackAction();

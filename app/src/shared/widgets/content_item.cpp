@@ -89,7 +89,7 @@ void ContentItem::paintItem(QPainter& p, const RecordItem& item) const {
     const double radius = posterRadius();
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     // Pictures and the placeholder come with their corners rounded: no clipping per frame.
-    drawPicture(p, poster, item.picture, 0, placeholder(poster.size().toSize(), ratio));
+    drawPicture(p, poster, item.picture, placeholder(poster.size().toSize(), ratio));
 
     if (showsProgress(kind_, *content)) {
         const QRectF bar = progressBar(poster);

@@ -64,7 +64,10 @@ PosterHero::PosterHero(const Source& source, QWidget* target, int durationMs)
             QTimer::singleShot(0, this, &PosterHero::land);
             return;
         }
-        update();
+        // Only where the picture was and is now: the page beneath repaints that much.
+        const QRect now = currentRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+        update(drawn_ | now);
+        drawn_ = now;
     });
     connect(&animation_, &QVariantAnimation::finished, this, &PosterHero::land);
     // Once the page that holds the target has been laid out.
@@ -87,6 +90,7 @@ void PosterHero::start() {
     }
     raise();
     show();
+    drawn_ = from_.toAlignedRect().adjusted(-2, -2, 2, 2);
     animation_.start();
 }
 

@@ -88,7 +88,7 @@ void CastItem::paintItem(QPainter& p, const RecordItem& item) const {
             clip.addEllipse(circle);
             p.save();
             p.setClipPath(clip, Qt::IntersectClip);
-            drawPicture(p, circle, picture, 0, stand);
+            drawPicture(p, circle, picture, stand);
             p.restore();
         } else {
             // Loading, failed or none: the default picture, contained in the circle.

@@ -75,7 +75,7 @@ void EpisodItem::paintItem(QPainter& p, const RecordItem& item) const {
     const QRectF picture = frame.adjusted(kFrame, kFrame, -kFrame, -kFrame);
 
     if (item.picture.state == RecordPicture::State::loaded) {
-        drawPicture(p, picture, item.picture, kRadius - kFrame, QImage());
+        drawPicture(p, picture, item.picture, QImage());
     } else if (!seriesPicture_.isNull()) {
         // The series' picture, 250 wide (or the box's width), covering its height.
         p.save();

@@ -34,6 +34,7 @@ public:
     static double textBlockHeight();
 
     QSize pictureSize(const QRect& itemRect) const override;
+    qreal pictureRadius() const override { return kRadius - kFrame; }
     void paintItem(QPainter& painter, const RecordItem& item) const override;
 
 private:
