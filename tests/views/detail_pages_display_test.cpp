@@ -24,7 +24,7 @@ namespace {
 
 QImage shoot(const char* name) { return qvtest::screenshot(QStringLiteral("detail-shots"), QString::fromLatin1(name)); }
 
-// Requests the stand-in saw whose path contains `part`, as "path?query".
+// The paths (without their queries) of the requests the stand-in saw that contain `part`.
 QStringList seen(qvtest::StandinProcess& standin, const QString& part) {
     QStringList out;
     for (const QJsonValue& hit : standin.hits()) {
