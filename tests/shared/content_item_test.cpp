@@ -38,7 +38,9 @@ QImage paintTile(ContentItem& tiles, const ContentModelPtr& item, bool selected,
     if (loaded) {
         QImage poster(tiles.pictureSize(tile.rect), QImage::Format_ARGB32_Premultiplied);
         poster.fill(QColor(20, 40, 160));
-        tile.picture = {RecordPicture::State::loaded, poster};
+        // As the grid hands it over: fitted once, with the tile's corners.
+        tile.picture = {RecordPicture::State::loaded,
+                        RecordDelegate::fitPicture(poster, poster.size(), tiles.pictureFit(), 1, tiles.pictureRadius())};
     } else {
         tile.picture.state = RecordPicture::State::loading;
     }
@@ -101,6 +103,9 @@ TEST(ContentItem, SelectedFrameBadgeAndPlaceholder) {
     EXPECT_EQ(ContentItem::posterBox(tile, false), QRectF(14, 14, 172, 222));
     EXPECT_EQ(QColor(selected.pixel(10, 125)).blue(), 160);  // the poster reaches the frame
     EXPECT_EQ(QColor(idle.pixel(10, 125)).rgb(), QColor(Qt::black).rgb());
+    // Rounded corners (6 px in the normal layout): the corner pixel stays background.
+    EXPECT_EQ(QColor(idle.pixel(14, 14)).rgb(), QColor(Qt::black).rgb());
+    EXPECT_EQ(QColor(idle.pixel(14 + 6, 14 + 6)).blue(), 160);
 
     // The rating badge near the poster's top left, in its blue.
     const QPointF badge = ContentItem::posterBox(tile, false).topLeft() + QPointF(10 + 4, 8 + 3);

@@ -1014,6 +1014,24 @@ TEST_F(ControlsTest, TabStripDrawsItsTabsFromTheLeft) {
     }
 }
 
+// The strip stands on the page's pictures: around its labels the page shows through.
+TEST_F(ControlsTest, TabStripShowsThePageAroundItsTabs) {
+    QWidget page(screen());
+    page.setAutoFillBackground(true);
+    QPalette red = page.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    page.setPalette(red);
+    page.resize(700, 46);
+    TabStrip::Params params;
+    params.labels = {"Season 1", "Season 2"};
+    TabStrip tabs(params, &page);
+    tabs.resize(700, 46);
+    page.show();
+    const QImage image = grab(&page, "tabs_on_page");
+    EXPECT_EQ(pixel(image, {650, 10}), QColor(Qt::red));
+    EXPECT_EQ(pixel(image, {tabs.tabRect(1).left() + 2, 5}), QColor(Qt::red));
+}
+
 TEST_F(ControlsTest, TabStripTapsSelectAndReport) {
     QList<int> taps;
     TabStrip::Params params;

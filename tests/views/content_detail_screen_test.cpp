@@ -5,6 +5,8 @@
 
 #include "models/json_object.h"
 #include "platform/net/network_image.h"
+#include "platform/ui/retranslation.h"
+#include "shared/extensions/app_localizations_x.h"
 #include "shared/widgets/loading_widget.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/record_list_view.h"
@@ -44,8 +46,11 @@ TEST_F(ContentDetailScreenTest, ShowsThePanelsDetailsAndTheCastFromTmdb) {
     ContentDetailScreen* screen = openMovie(movie);
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->loadingWidget()->isVisible());
+    shot(screen, "offscreen-movie-loading");
     ASSERT_TRUE(loaded(screen));
     EXPECT_FALSE(screen->loadingWidget()->isVisible());
+    settle(300);
+    shot(screen, "offscreen-movie-loaded");
 
     DetailHeader* header = screen->header();
     EXPECT_EQ(header->title(), "Movie Title");
@@ -139,6 +144,7 @@ TEST_F(ContentDetailScreenTest, NoTmdbRequestWithoutAnIdAndNullsDoNotEmptyTheCas
     ASSERT_TRUE(loaded(screen));
     EXPECT_EQ(tmdbRequests(), 0);
     EXPECT_FALSE(screen->castRow()->isVisible());
+    shot(screen, "offscreen-movie-no-cast");
     closeAll();
 
     // A movie whose catalogue entry had "tmdb": null has no id either.
@@ -169,8 +175,32 @@ TEST_F(ContentDetailScreenTest, AnUnreadableReplyKeepsWhatWasReadAndAsksNoCast) 
     EXPECT_EQ(screen->header()->plot(), "kept");
     EXPECT_EQ(screen->header()->infoTexts(), (QStringList{"2001", "."}));
     EXPECT_EQ(screen->header()->genre(), "");
+    shot(screen, "offscreen-movie-unreadable");
     settle(200);
     EXPECT_EQ(tmdbRequests(), 0);
+}
+
+// The page's own words follow a change of the language; the layout keeps its direction.
+TEST_F(ContentDetailScreenTest, TheWordsFollowTheLanguage) {
+    serveDetails("get_vod_info", "101", qvtest::readFile(qvtest::corpusPath("panel/movie.json")));
+    serveCast("550", kCast3);
+    ContentDetailScreen* screen = openMovie(item("101", "Language", "550"));
+    ASSERT_TRUE(loaded(screen));
+    const QString english = screen->favoriteButton()->label();
+    for (const char* language : {"ar", "zh"}) {
+        AppLocalizationsX::setLocale(QString::fromLatin1(language));
+        Retranslation::announce();
+        EXPECT_EQ(screen->watchButton()->label(), loc().watch_now()) << language;
+        EXPECT_EQ(screen->favoriteButton()->label(), loc().favorite()) << language;
+        EXPECT_NE(screen->favoriteButton()->label(), english) << language;
+        EXPECT_TRUE(screen->header()->infoTexts().contains("1 " + loc().language())) << language;
+        EXPECT_EQ(screen->header()->layoutDirection(), Qt::LeftToRight);
+        settle(100);
+        shot(screen, QStringLiteral("offscreen-movie-") + language);
+    }
+    AppLocalizationsX::setLocale(QStringLiteral("en"));
+    Retranslation::announce();
+    EXPECT_EQ(screen->favoriteButton()->label(), english);
 }
 
 TEST_F(ContentDetailScreenTest, EnterPlaysTheMovieOnceAndTheArrowsWalkTheCast) {
@@ -183,7 +213,7 @@ TEST_F(ContentDetailScreenTest, EnterPlaysTheMovieOnceAndTheArrowsWalkTheCast) {
     ASSERT_EQ(depth(), 2);
     auto* player = topPage<PlayerScreen>();
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(playertest::opened(*players.last()), QStringList{"http://panel.example/movie/u/p/101.mp4"});
+    EXPECT_EQ(openedByLast(), QStringList{"http://panel.example/movie/u/p/101.mp4"});
     // A second Enter (and the page's own play) opens nothing more.
     key(Qt::Key_Return);
     screen->goToNext();

@@ -12,6 +12,7 @@
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
+#include "shared/extensions/app_localizations_x.h"
 #include "shared/widgets/category_list.h"
 #include "shared/widgets/content_item.h"
 #include "shared/widgets/marquee_text.h"
@@ -28,10 +29,13 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using qvtest::UiHarness;
 
@@ -128,6 +132,12 @@ protected:
         qvtest::spin(30);
         return screen;
     }
+    // The first item's details are in and the panel above the grid is laid out, so the tiles
+    // stay where the pointer is sent.
+    void settled() {
+        ASSERT_TRUE(qvtest::waitUntil([&] { return screen->detailTexts().plot == "Plot of " + screen->itemAt(0)->id; }));
+        qvtest::spin(20);
+    }
 
     QStringList shownIds() const {
         QStringList ids;
@@ -188,7 +198,8 @@ TEST_F(ContentScreenTest, ShowsTheCategoriesTheGridAndTheFirstItemWithItsDetails
 TEST_F(ContentScreenTest, OnlyTheTileWhereThePointerRestsFetchesItsDetails) {
     publish(someMovies());
     open();
-    ASSERT_TRUE(qvtest::waitUntil([&] { return requested.size() == 1; }));
+    settled();
+    ASSERT_EQ(requested.size(), 1);
     covers.clear();
     hover(3);
     EXPECT_EQ(screen->selectedItemIndex(), 3);
@@ -320,6 +331,7 @@ TEST_F(ContentScreenTest, SearchesRebuildAndMarksOnlyRepaint) {
     const QList<ContentModelPtr> movies = someMovies();
     publish(movies);
     open();
+    settled();
     hover(6);
     ASSERT_EQ(screen->selectedItemIndex(), 6);
     // A favourite marked elsewhere: the same lists, the same selection.
@@ -406,6 +418,118 @@ TEST_F(ContentScreenTest, TheOtherKindInPlaceWithItsOwnHiddenCategoriesAndResume
     screen->setContentType(int(ContentsType::movie));
     EXPECT_EQ(categoryIds(), QStringList({"continue-watching", "all", "favorites", "10", "20", "30"}));
     EXPECT_EQ(screen->selectedCategoryIndex(), 1);
+}
+
+TEST_F(ContentScreenTest, AnM3uSeriesOpensWithItsEpisodesAndAPanelSeriesAtOnce) {
+    auto series = record("Lost", "Lost", "s1", "5");
+    auto episode = std::make_shared<EpisodModel>();
+    episode->id = "77";
+    episode->seriesId = "Lost";
+    series->episods = {episode};
+    const QList<CategoryModelPtr> categories{std::make_shared<CategoryModel>("recent", "Recently Viewed"),
+                                             std::make_shared<CategoryModel>("all", "ALL")};
+    QList<int> episodesWhenOpened;
+    ContentDetailPages::setFactory(ContentsType::series, [&](const ContentDetailPages::Request&) {
+        episodesWhenOpened.append(int(episods->state().episods.size()));
+        return new QWidget;
+    });
+    publish({}, {}, {series}, categories);
+    open(ContentsType::series);
+
+    globals().isM3uPlaylist = true;
+    screen->onClickContent(0);
+    EXPECT_TRUE(episodesWhenOpened.isEmpty());  // the episodes first, the page 50 ms later
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !episodesWhenOpened.isEmpty(); }, 2000));
+    EXPECT_EQ(episodesWhenOpened, QList<int>({1}));
+    EXPECT_EQ(episods->state().status, EpisodsProcessStatus::LOADED);
+    ui.navigator()->pop();
+    qvtest::spin(10);
+
+    globals().isM3uPlaylist = false;
+    episods->clear();
+    qvtest::spin(10);
+    screen->onClickContent(0);
+    EXPECT_EQ(episodesWhenOpened, QList<int>({1, 0}));  // at once; its page loads them itself
+}
+
+TEST_F(ContentScreenTest, ACatalogueBeingReplacedIsLetGoOfOffTheUiThread) {
+    std::atomic<QThread*> freedOn = nullptr;
+    {
+        QList<ContentModelPtr> movies;
+        for (int i = 0; i < 3; ++i)
+            movies.append(std::shared_ptr<ContentModel>(new ContentModel(*record(QString::number(i + 1), "M", "10", "1")),
+                                                        [&freedOn](ContentModel* m) {
+                                                            freedOn = QThread::currentThread();
+                                                            delete m;
+                                                        }));
+        publish(movies);
+    }
+    open();
+    ASSERT_EQ(screen->itemCount(), 3);
+    // A new load starts: the state holds no records any more, the screen was the last holder.
+    ContentState loading = content->state().copyWith(ContentProcessStatus::LOADING);
+    loading.movies.clear();
+    loading.movieCategories.clear();
+    loading.sortKeys = {};
+    content->publish(loading);
+    EXPECT_EQ(screen->itemCount(), 0);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return freedOn != nullptr; }, 3000));
+    EXPECT_NE(freedOn, QThread::currentThread());
+}
+
+// What a person sees while the catalogue loads, with nothing in it, with titles in other
+// scripts, and in a right-to-left and a CJK language (grabs in QV_GRAB_DIR when it is set).
+TEST_F(ContentScreenTest, LooksInItsStatesAndLanguages) {
+    const auto grab = [&](const char* name) {
+        // Over a dark page, as the home screen's background shows behind the screen.
+        QImage image(screen->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0x2A, 0x12, 0x3A));
+        screen->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QString dir = qEnvironmentVariable("QV_GRAB_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            image.save(dir + "/" + name + ".png");
+        }
+        return image;
+    };
+    content->publish(content->state().copyWith(ContentProcessStatus::LOADING));
+    open();
+    EXPECT_TRUE(screen->isLoadingShown());
+    grab("catalogue_loading");
+
+    publish({}, {});
+    EXPECT_FALSE(screen->isLoadingShown());
+    EXPECT_TRUE(screen->shownCategories().isEmpty());
+    EXPECT_EQ(screen->itemCount(), 0);
+    EXPECT_TRUE(screen->panelTitle().isEmpty());
+    EXPECT_FALSE(screen->detailPanel()->isVisible());
+    grab("catalogue_empty");
+
+    QList<ContentModelPtr> movies = someMovies();
+    const QStringList titles{"千と千尋の神隠し", "霸王别姬", "الرسالة", "Амели", "Ψ Η τελευταία παράσταση"};
+    for (int i = 0; i < titles.size(); ++i) movies[i]->title = titles[i];
+    movies[1]->progress = 0.46;
+    publish(movies);
+    settled();
+    EXPECT_EQ(screen->titleView()->text(), "千と千尋の神隠し");
+    grab("catalogue_loaded");
+    delete screen.data();
+
+    struct Language {
+        const char* code;
+        const char* shot;
+    };
+    for (const Language& language : {Language{"ar", "catalogue_arabic"}, Language{"zh", "catalogue_chinese"}}) {
+        SCOPED_TRACE(language.code);
+        AppLocalizationsX::setLocale(QString::fromLatin1(language.code));
+        open();
+        settled();
+        EXPECT_EQ(screen->orderButton()->currentText(), loc().order_by_number());
+        EXPECT_EQ(screen->detailPanel()->firstLine().value(4), "1 " + loc().language());
+        grab(language.shot);
+        delete screen.data();
+    }
+    AppLocalizationsX::setLocale(QStringLiteral("en"));
 }
 
 }  // namespace

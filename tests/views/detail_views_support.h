@@ -9,6 +9,7 @@
 #include "platform/ui/toast_overlay.h"
 #include "shared/config/app_env.h"
 
+#include <QDir>
 #include <QHash>
 #include <QStringList>
 
@@ -107,6 +108,15 @@ protected:
         return record;
     }
 
+    // What the newest player opened, once it has (a player page opens its stream after its
+    // picture was first drawn).
+    QStringList openedByLast() const {
+        FakeMediaPlayer* player = players.last();
+        if (!player) return {};
+        qvtest::waitUntil([player] { return !playertest::opened(*player).isEmpty(); }, 3000);
+        return playertest::opened(*player);
+    }
+
     template <typename Page>
     Page* topPage() const {
         return qobject_cast<Page*>(navigator()->topPage());
@@ -133,6 +143,12 @@ protected:
         qvtest::ViewsHarness::flushDeletes();
     }
     static void settle(int ms = 60) { qvtest::waitUntil([] { return false; }, ms); }
+    // The window as it is drawn now, for a look by eye: <build>/tests/detail-shots/<name>.png.
+    static void shot(QWidget* widget, const QString& name) {
+        const QString dir = QStringLiteral(QV_BUILD_DATA_DIR) + QStringLiteral("/../tests/detail-shots");
+        QDir().mkpath(dir);
+        widget->window()->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+    }
 
     std::unique_ptr<qvtest::ViewsHarness> harness;
     std::unique_ptr<LoopbackServer> server;

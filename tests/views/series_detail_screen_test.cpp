@@ -63,8 +63,11 @@ TEST_F(SeriesDetailScreenTest, SeasonsAndEpisodesFromThePanelsDetails) {
     SeriesDetailScreen* screen = openSeries(item("900", "My Show"));
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->loadingWidget()->isVisible());
+    shot(screen, "offscreen-series-loading");
     ASSERT_TRUE(loaded(screen));
     EXPECT_EQ(detailRequests("get_series_info"), 1);
+    settle(200);
+    shot(screen, "offscreen-series-loaded");
 
     EXPECT_EQ(screen->header()->infoTexts(), (QStringList{"2019", ".", "1 Language", "h264", "8"}));
     EXPECT_EQ(screen->header()->plot(), "Plot of 900");
@@ -82,7 +85,7 @@ TEST_F(SeriesDetailScreenTest, SeasonsAndEpisodesFromThePanelsDetails) {
     qvtest::ViewsHarness::click(screen->playButton());
     auto* player = topPage<PlayerScreen>();
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(playertest::opened(*players.last()), QStringList{"http://panel.example/series/u/p/900e1.mkv"});
+    EXPECT_EQ(openedByLast(), QStringList{"http://panel.example/series/u/p/900e1.mkv"});
     ASSERT_TRUE(qvtest::waitUntil([&] { return episods()->state().selectedEpisodIndex == 0; }));
 }
 
@@ -95,9 +98,10 @@ TEST_F(SeriesDetailScreenTest, OpensOnTheEpisodeLastWatched) {
     EXPECT_EQ(ids(screen->shownEpisods()), (QStringList{"900e4", "900e5"}));
     EXPECT_EQ(screen->episodGrid()->selectedRow(), 1);
     EXPECT_NEAR(screen->shownEpisods()[1]->progress, 0.40, 1e-9);
+    shot(screen, "offscreen-series-resumed");
     qvtest::ViewsHarness::click(screen->playButton());
     ASSERT_NE(topPage<PlayerScreen>(), nullptr);
-    EXPECT_EQ(playertest::opened(*players.last()), QStringList{"http://panel.example/series/u/p/900e5.mp4"});
+    EXPECT_EQ(openedByLast(), QStringList{"http://panel.example/series/u/p/900e5.mp4"});
 }
 
 // A page closed while its details are on their way leaves the episodes state alone: the next
@@ -127,7 +131,7 @@ TEST_F(SeriesDetailScreenTest, AClickOnATileSelectsThatEpisodeAndOpensOnePlayer)
     clickTile(grid, 2);
     EXPECT_EQ(depth(), 2);
     EXPECT_EQ(players.made.size(), 1);
-    EXPECT_EQ(playertest::opened(*players.last()), QStringList{"http://panel.example/series/u/p/900e3.mkv"});
+    EXPECT_EQ(openedByLast(), QStringList{"http://panel.example/series/u/p/900e3.mkv"});
     ASSERT_TRUE(qvtest::waitUntil([&] { return episods()->state().selectedEpisodIndex == 2; }));
     PlayerEpisodList strip(episods(), [](int) {});
     strip.resize(1200, 240);
@@ -202,8 +206,9 @@ TEST_F(SeriesDetailScreenTest, AnM3uSeriesOpensWithItsEpisodesAtOnce) {
     EXPECT_EQ(ids(screen->shownEpisods()), (QStringList{"s1e1", "s1e2"}));
     EXPECT_EQ(screen->header()->infoTexts(), QStringList{});
     EXPECT_EQ(detailRequests("get_series_info"), 0);
+    shot(screen, "offscreen-series-m3u");
     clickTile(screen->episodGrid(), 1);
-    EXPECT_EQ(playertest::opened(*players.last()), QStringList{"http://m3u.example/s1e2.ts"});
+    EXPECT_EQ(openedByLast(), QStringList{"http://m3u.example/s1e2.ts"});
 
     // Back at the list, the flag is free again once the series page closed.
     topPage<PlayerScreen>()->controlBar()->goBackAction();
@@ -241,6 +246,7 @@ TEST_F(SeriesDetailScreenTest, AnUnreadableReplyLeavesThePageWithoutSeasons) {
     EXPECT_EQ(screen->header()->plot(), "kept");
     EXPECT_TRUE(screen->shownEpisods().isEmpty());
     EXPECT_TRUE(screen->seasonTabs()->labels().isEmpty());
+    shot(screen, "offscreen-series-unreadable");
     // Play has nothing to play.
     qvtest::ViewsHarness::click(screen->playButton());
     EXPECT_EQ(depth(), 1);

@@ -46,13 +46,20 @@ ContentSortKeys ContentSortKeys::of(const QList<ContentModelPtr>& items) {
     const int count = int(items.size());
     data->records.reserve(count);
     data->folded.reserve(count);
+    data->categories.reserve(count);
     std::vector<qint64> added(size_t(count), 0);
     std::vector<double> rating(size_t(count), 0.0);
     for (int i = 0; i < count; ++i) {
         const ContentModel* item = items[i].get();
         data->records.append(item);
         data->folded.append(item ? foldedTitle(item->title) : QString());
-        if (!item) continue;
+        if (!item) {
+            data->categories.append(-1);
+            continue;
+        }
+        auto code = data->categoryCodes.constFind(item->categoryId);
+        if (code == data->categoryCodes.constEnd()) code = data->categoryCodes.insert(item->categoryId, int(data->categoryCodes.size()));
+        data->categories.append(*code);
         added[size_t(i)] = addedKey(item->added);
         rating[size_t(i)] = ratingKey(item->rating);
     }
@@ -88,17 +95,8 @@ QList<int> ContentSortKeys::positions(ContentOrder order) const {
     return all;
 }
 
-QList<int> ContentSortKeys::ordered(ContentOrder order, const std::function<bool(int position)>& keep) const {
-    QList<int> out;
-    const int count = size();
-    if (const QList<int>* sorted = permutation(order)) {
-        for (int position : *sorted)
-            if (keep(position)) out.append(position);
-    } else {
-        for (int position = 0; position < count; ++position)
-            if (keep(position)) out.append(position);
-    }
-    return out;
+int ContentSortKeys::categoryCode(const QString& categoryId) const {
+    return data_ ? data_->categoryCodes.value(categoryId, -1) : -1;
 }
 
 const QString& ContentSortKeys::foldedTitleAt(int position) const {

@@ -2,11 +2,11 @@
 
 #include "models/content_model.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 // The five orders of movies and series that the sort chooser (OrderByBtn) offers, by the
@@ -55,15 +55,33 @@ public:
 
     // Every position of the list, in `order`.
     QList<int> positions(ContentOrder order) const;
-    // The positions that `keep` accepts, in `order`.
-    QList<int> ordered(ContentOrder order, const std::function<bool(int position)>& keep) const;
+    // The positions that `keep` (bool(int position)) accepts, in `order`.
+    template <typename Keep>
+    QList<int> ordered(ContentOrder order, Keep&& keep) const {
+        QList<int> out;
+        if (const QList<int>* sorted = permutation(order)) {
+            for (int position : *sorted)
+                if (keep(position)) out.append(position);
+        } else {
+            for (int position = 0, count = size(); position < count; ++position)
+                if (keep(position)) out.append(position);
+        }
+        return out;
+    }
     // The lower-cased title of the item at `position` (for searches); empty outside the list.
     const QString& foldedTitleAt(int position) const;
+    // Each item's category as a small number, so that a category's items are found without
+    // reading every record: the number of a category id (-1 when no item has it), and the
+    // number of the item at `position`.
+    int categoryCode(const QString& categoryId) const;
+    int categoryCodeAt(int position) const { return data_->categories[position]; }
 
 private:
     struct Data {
         QList<const ContentModel*> records;  // only compared, never read: the identity of the list
         QList<QString> folded;
+        QList<int> categories;
+        QHash<QString, int> categoryCodes;
         std::array<QList<int>, kOrders> orders;  // the catalogue's order is left empty
     };
     const QList<int>* permutation(ContentOrder order) const;

@@ -43,8 +43,22 @@ QSize ContentItem::pictureSize(const QRect& itemRect) const {
     return posterBox(QRectF(itemRect), false).size().toSize();
 }
 
+QImage ContentItem::withRoundedCorners(const QImage& image, double radius) {
+    if (image.isNull() || radius <= 0) return image;
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(QPointF(0, 0), image.deviceIndependentSize()), radius, radius);
+    p.setClipPath(corners);
+    p.drawImage(QPointF(0, 0), image);
+    return out;
+}
+
 const QImage& ContentItem::placeholder(QSize size, qreal ratio) const {
-    const QString key = QStringLiteral("%1x%2@%3r%4").arg(size.width()).arg(size.height()).arg(ratio).arg(posterRadius());
+    const QString key = QStringLiteral("%1x%2@%3/%4").arg(size.width()).arg(size.height()).arg(ratio).arg(posterRadius());
     auto it = placeholders_.find(key);
     if (it != placeholders_.end()) return *it;
     QImage image((QSizeF(size) * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -57,16 +71,13 @@ const QImage& ContentItem::placeholder(QSize size, qreal ratio) const {
         const QRectF target = fitRect(QSizeF(natural), box, ImageFit::cover);
         const QPixmap pixmap =
             AssetImage::pixmap(kPlaceholderPicture, target.size().toSize().expandedTo(QSize(1, 1)), QColor(), ratio);
-        p.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
-        // Drawn as it stands: the placeholder gets the posters' corners here.
-        QPainterPath corners;
-        corners.addRoundedRect(box, posterRadius(), posterRadius());
-        p.setClipPath(corners);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setClipRect(box);
         p.drawPixmap(target, pixmap, QRectF(QPointF(0, 0), pixmap.size()));
     }
     // Tiles of a grid share one size, so a handful of entries covers every layout met.
     if (placeholders_.size() > 8) placeholders_.clear();
-    return *placeholders_.insert(key, image);
+    return *placeholders_.insert(key, withRoundedCorners(image, posterRadius()));
 }
 
 void ContentItem::paintItem(QPainter& p, const RecordItem& item) const {
@@ -77,6 +88,7 @@ void ContentItem::paintItem(QPainter& p, const RecordItem& item) const {
     const QRectF poster = posterBox(tile, item.selected);
     const double radius = posterRadius();
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    // Pictures and the placeholder come with their corners rounded: no clipping per frame.
     drawPicture(p, poster, item.picture, placeholder(poster.size().toSize(), ratio));
 
     if (showsProgress(kind_, *content)) {

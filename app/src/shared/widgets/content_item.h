@@ -64,6 +64,9 @@ public:
     qreal pictureRadius() const override { return posterRadius(); }
     void paintItem(QPainter& painter, const RecordItem& item) const override;
 
+    // `image` with its corners rounded to `radius` (logical pixels), transparent outside.
+    static QImage withRoundedCorners(const QImage& image, double radius);
+
 private:
     const QImage& placeholder(QSize size, qreal ratio) const;
 

@@ -70,11 +70,20 @@ CatalogueLists::Result CatalogueLists::build(const Input& input, CategoryOrder& 
     const QString categoryId = result.category->id;
     const Membership membership = membershipOf(categoryId);
     const QString wanted = input.itemSearch.toLower();
-    result.items = keys.ordered(input.order, [&](int position) {
-        const ContentModelPtr& item = input.items[position];
-        if (!item || !belongs(membership, categoryId, *item)) return false;
-        return wanted.isEmpty() || keys.foldedTitleAt(position).contains(wanted);
-    });
+    const auto matches = [&](int position) { return wanted.isEmpty() || keys.foldedTitleAt(position).contains(wanted); };
+    if (membership == Membership::all && wanted.isEmpty()) {
+        result.items = keys.positions(input.order);
+    } else if (membership == Membership::category) {
+        // By the keys' category numbers: the records themselves are not read.
+        const int code = keys.categoryCode(categoryId);
+        if (code >= 0)
+            result.items = keys.ordered(input.order, [&](int position) { return keys.categoryCodeAt(position) == code && matches(position); });
+    } else {
+        result.items = keys.ordered(input.order, [&](int position) {
+            const ContentModelPtr& item = input.items[position];
+            return item && belongs(membership, categoryId, *item) && matches(position);
+        });
+    }
 
     if ((categoryId == QLatin1String("continue-watching") || categoryId == QLatin1String("recent")) &&
         !input.lastContinuedId.isEmpty()) {

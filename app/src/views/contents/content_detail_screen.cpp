@@ -138,7 +138,8 @@ ContentDetailScreen::ContentDetailScreen(ContentsType contentType, ContentModelP
         if (row >= 0) selectCast(row);
     });
     connect(castView_, &RecordView::rowClicked, this, [this](int row) { onClickCast(row); });
-    castColumn->addWidget(castHeading_);
+    // Held at the left: a heading in a right-to-left script keeps its place over the row.
+    castColumn->addWidget(castHeading_, 0, Qt::AlignLeft);
     castColumn->addWidget(castView_);
     castRow_->hide();
     column->addWidget(castRow_);

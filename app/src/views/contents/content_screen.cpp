@@ -210,7 +210,10 @@ void ContentScreen::onState(const ContentState& state) {
     updateLayoutFlags();
     const bool loading = state.status == ContentProcessStatus::LOADING;
     stack_->setCurrentWidget(loading ? static_cast<QWidget*>(loading_) : body_);
-    if (loading) return;
+    if (loading) {
+        releaseCatalogue();
+        return;
+    }
     const bool newCatalogue = itemsOf(state, kind_) != builtItems_ || categoriesOf(state, kind_) != builtCategories_;
     if (rebuildNeeded_ || newCatalogue || state.searchTitle != lastItemSearch_ || state.secondSearchTitle != lastCategorySearch_) {
         getContentData(state);
@@ -219,6 +222,18 @@ void ContentScreen::onState(const ContentState& state) {
     // The same records with other marks (a favourite, a resume position).
     grid_->viewport()->update();
     categoryList_->refresh();
+}
+
+void ContentScreen::releaseCatalogue() {
+    if (builtItems_.isEmpty() && builtCategories_.isEmpty()) return;
+    items_->setRecords({});
+    categoryList_->setCategories({});
+    categories_.clear();
+    builtCategories_.clear();
+    rebuildNeeded_ = true;
+    // A big catalogue's records are a few million small blocks: when this screen holds the
+    // last reference, freeing them here would hold the UI thread.
+    getIt().get<ContentRepository>().runOnDecodeWorker([old = std::exchange(builtItems_, {})]() mutable { old.clear(); });
 }
 
 void ContentScreen::getContentData(const ContentState& state) {
@@ -249,7 +264,8 @@ void ContentScreen::getContentData(const ContentState& state) {
     categories_ = result.categories;
     selectedCategoryIndex_ = result.selectedCategory;
     if (result.category) selectedCategory_ = result.category;
-    categoryList_->setCategories(categories_);
+    // The same rows keep their list as it is (a new model would repaint every row).
+    if (categories_ != categoryList_->categories()) categoryList_->setCategories(categories_);
     categoryList_->setSelectedRow(categories_.isEmpty() ? -1 : selectedCategoryIndex_);
     items_->setRecords(builtItems_, result.category ? result.items : QList<int>());
     grid_->setSelectedRow(selectedItemIndex_);

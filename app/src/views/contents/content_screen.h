@@ -108,6 +108,8 @@ private:
     // The lists from the content state (category order, search, hidden categories, filter,
     // order, resumed item first).
     void getContentData(const ContentState& state);
+    // A new catalogue is on its way: the old one is let go of (freed off the UI thread).
+    void releaseCatalogue();
     QCoro::Task<> loadDetails(ContentModelPtr item);
     void goToDetail(const ContentModelPtr& item, int index);
     void onCategoryDropped(int from, int to);

@@ -46,7 +46,6 @@ PosterHero::PosterHero(const Source& source, QWidget* target, int durationMs)
     : QWidget(target->window()), source_(source), target_(target) {
     setObjectName(QStringLiteral("posterHero"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     hide();
     // The page's poster keeps its place in the layout while the picture flies to it.
@@ -65,7 +64,10 @@ PosterHero::PosterHero(const Source& source, QWidget* target, int durationMs)
             QTimer::singleShot(0, this, &PosterHero::land);
             return;
         }
-        update();
+        // Only where the picture was and is now: the page beneath repaints that much.
+        const QRect now = currentRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+        update(drawn_ | now);
+        drawn_ = now;
     });
     connect(&animation_, &QVariantAnimation::finished, this, &PosterHero::land);
     // Once the page that holds the target has been laid out.
@@ -88,6 +90,7 @@ void PosterHero::start() {
     }
     raise();
     show();
+    drawn_ = from_.toAlignedRect().adjusted(-2, -2, 2, 2);
     animation_.start();
 }
 

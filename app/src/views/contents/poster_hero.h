@@ -53,6 +53,7 @@ private:
     QPointer<QWidget> target_;
     QRectF from_;
     QRectF to_;
+    QRect drawn_;  // where the picture was drawn last
     QVariantAnimation animation_;
     bool landed_ = false;
 };

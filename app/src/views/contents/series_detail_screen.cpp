@@ -98,8 +98,6 @@ SeriesDetailScreen::SeriesDetailScreen(ContentsType contentType, ContentModelPtr
     backdropLayout->addWidget(scroll_);
 
     auto* page = new QWidget;
-    page->setAttribute(Qt::WA_NoSystemBackground);
-    page->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(40, 10, 40, 20);
     column->setSpacing(0);
@@ -161,6 +159,8 @@ SeriesDetailScreen::SeriesDetailScreen(ContentsType contentType, ContentModelPtr
     column->addWidget(gridArea_);
     column->addStretch(1);
     scroll_->setWidget(page);
+    // The scroll area makes its widget paint the window colour; the page's cover shows here.
+    page->setAutoFillBackground(false);
 
     BackgroundWidget::Params params;
     params.body = backdrop_;

@@ -1,6 +1,7 @@
 #include "views/widgets/elided_title.h"
 
 #include <QFontMetrics>
+#include <QtMath>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -62,7 +63,8 @@ QStringList ElidedTitle::linesAt(int width) const {
 QSize ElidedTitle::sizeHint() const {
     const QFontMetrics metrics(style_.font());
     const int lineCount = fitsLines_ && width() > 0 ? int(lines().size()) : maxLines_;
-    return {metrics.horizontalAdvance(text_), metrics.lineSpacing() * lineCount};
+    // Whole pixels rounded up: a box of the rounded-down advance cuts the text's last letter.
+    return {qCeil(QFontMetricsF(style_.font()).horizontalAdvance(text_)), metrics.lineSpacing() * lineCount};
 }
 
 QSize ElidedTitle::minimumSizeHint() const { return {0, QFontMetrics(style_.font()).lineSpacing()}; }

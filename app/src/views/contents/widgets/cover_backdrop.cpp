@@ -1,47 +1,41 @@
 #include "views/contents/widgets/cover_backdrop.h"
 
-#include "platform/net/network_image.h"
+#include "platform/net/image_loader.h"
 
 #include <QPainter>
 
-namespace {
-class Veil : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), QColor(0, 0, 0, CoverBackdrop::kVeilAlpha));
-    }
-};
-}  // namespace
-
-CoverBackdrop::CoverBackdrop(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_NoSystemBackground);
-    picture_ = new NetworkImage(this);
-    picture_->setObjectName(QStringLiteral("coverPicture"));
-    picture_->setFit(ImageFit::fill);
-    picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    veil_ = new Veil(this);
-    veil_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    picture_->hide();
-    veil_->hide();
-}
+CoverBackdrop::CoverBackdrop(QWidget* parent) : QWidget(parent) {}
 
 void CoverBackdrop::setCover(const QString& url) {
-    picture_->setUrl(url);
-    const bool shown = !url.isEmpty();
-    picture_->setVisible(shown);
-    veil_->setVisible(shown);
-    // Under every other child of the page.
-    veil_->lower();
-    picture_->lower();
+    if (url == url_) return;
+    url_ = url;
+    picture_ = QImage();
+    composed_ = QPixmap();
+    delete request_.data();
+    update();
+    if (url.isEmpty()) return;
+    request_ = new QObject(this);
+    // Posters and covers are small next to the page: the file's own size, stretched when drawn.
+    ImageLoader::instance().load(url, request_, [this](const QImage& image) {
+        picture_ = image;
+        composed_ = QPixmap();
+        update();
+    });
 }
 
-QString CoverBackdrop::cover() const { return picture_->url(); }
-
-void CoverBackdrop::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    picture_->setGeometry(rect());
-    veil_->setGeometry(rect());
+void CoverBackdrop::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    const qreal ratio = devicePixelRatioF();
+    if (composed_.isNull() || composed_.deviceIndependentSize() != QSizeF(size())) {
+        QPixmap layer(size() * ratio);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(0, 0), QSizeF(size())), picture_);
+        p.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), QColor(0, 0, 0, kVeilAlpha));
+        p.end();
+        composed_ = layer;
+    }
+    QPainter(this).drawPixmap(0, 0, composed_);
 }

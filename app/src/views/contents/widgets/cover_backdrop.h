@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class NetworkImage;
-
 // The back of a detail page: the item's cover stretched over the whole page under a black
-// veil of 87 %, so the page's texts stay readable over any picture. Without an address the
-// page's own background shows through. Children of the backdrop are drawn over it.
+// veil of 87 %, so the page's texts stay readable over any picture. Without an address, or
+// while the picture is not in, the page's own background shows through. Children of the
+// backdrop are drawn over it.
+//
+// The stretched and veiled picture is made once per size: the page repaints often (a poster
+// flying in, a marquee), and scaling a poster to the whole window at every frame would cost
+// most of each frame.
 class CoverBackdrop : public QWidget {
     Q_OBJECT
 public:
@@ -16,13 +22,17 @@ public:
     explicit CoverBackdrop(QWidget* parent = nullptr);
 
     void setCover(const QString& url);
-    QString cover() const;
-    NetworkImage* picture() const { return picture_; }
+    QString cover() const { return url_; }
+    // The picture arrived and is drawn.
+    bool isCoverShown() const { return !picture_.isNull(); }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    NetworkImage* picture_;
-    QWidget* veil_;
+    QString url_;
+    QImage picture_;
+    QPixmap composed_;
+    // Owns the request of the current address: deleted, the loader drops the answer.
+    QPointer<QObject> request_;
 };

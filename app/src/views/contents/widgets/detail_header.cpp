@@ -63,7 +63,6 @@ void showText(QWidget* widget, const QString& text) {
 }  // namespace
 
 DetailHeader::DetailHeader(Params params, QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_NoSystemBackground);
     const TextTheme& theme = AppFonts::textDarkTheme();
     const TextStyle infoStyle = theme.bodyLarge.withSize(kInfoTextSize);
 
