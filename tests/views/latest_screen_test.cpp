@@ -27,10 +27,13 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using qvtest::UiHarness;
 
@@ -254,6 +257,54 @@ TEST_F(LatestScreenTest, ALateDetailsReplyIsDroppedAndATappedTileShowsOnlyItsOwn
     EXPECT_TRUE(screen->texts().plot.isEmpty());
     ASSERT_TRUE(qvtest::waitUntil([&] { return screen->texts().plot == "Plot of " + shownMovies[5]->id; }, 3000));
     EXPECT_EQ(opened, QStringList{shownMovies[5]->id});
+}
+
+// Where the records of a catalogue the rows no longer show are freed: never on the UI thread,
+// whether a load starts first (the state holds no records then) or the new catalogue comes
+// at once; the selection of the old one goes with it.
+TEST_F(LatestScreenTest, ACatalogueBeingReplacedIsFreedOffTheUiThread) {
+    for (const bool loadingFirst : {true, false}) {
+        SCOPED_TRACE(loadingFirst);
+        std::atomic<int> freed = 0, freedOnUi = 0;
+        QThread* const ui = QThread::currentThread();
+        {
+            ContentState s = content->state().copyWith(ContentProcessStatus::LOADED);
+            s.movieCategories = {std::make_shared<CategoryModel>("all", "ALL"), std::make_shared<CategoryModel>("20", "Action")};
+            s.movies.clear();
+            for (int i = 0; i < 3; ++i)
+                s.movies.append(std::shared_ptr<ContentModel>(new ContentModel(*record(QString::number(i), "Old", "20", 10 + i)),
+                                                              [&freed, &freedOnUi, ui](ContentModel* m) {
+                                                                  ++freed;
+                                                                  if (QThread::currentThread() == ui) ++freedOnUi;
+                                                                  delete m;
+                                                              }));
+            s.sortKeys = {ContentSortKeys::of(s.movies), ContentSortKeys::of(s.series)};
+            content->publish(std::move(s));
+        }
+        open();
+        ASSERT_EQ(screen->rowItems(ContentsType::movie).size(), 3);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return !screen->texts().plot.isEmpty(); }, 3000));  // no reply on its way
+        ASSERT_EQ(screen->title(), "Old");
+
+        if (loadingFirst) {
+            ContentState loading = content->state().copyWith(ContentProcessStatus::LOADING);
+            loading.movies.clear();
+            loading.sortKeys = {};
+            content->publish(std::move(loading));
+            EXPECT_TRUE(screen->rowItems(ContentsType::movie).isEmpty());
+            EXPECT_TRUE(screen->title().isEmpty());
+        }
+        ContentState next = content->state().copyWith(ContentProcessStatus::LOADED);
+        next.movies = {record("n1", "New", "20", 99)};
+        next.sortKeys = {ContentSortKeys::of(next.movies), ContentSortKeys::of(next.series)};
+        content->publish(std::move(next));
+        EXPECT_EQ(ids(screen->rowItems(ContentsType::movie)), QStringList{"n1"});
+        EXPECT_EQ(screen->title(), "New");
+        ASSERT_TRUE(qvtest::waitUntil([&] { return freed == 3; }, 5000)) << freed;
+        EXPECT_EQ(freedOnUi, 0);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return screen->texts().plot == "Plot of n1"; }, 3000));
+        delete screen.data();
+    }
 }
 
 TEST_F(LatestScreenTest, AClickOpensOnePageAndAPornCategoryAsksForThePin) {

@@ -31,9 +31,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using qvtest::UiHarness;
 
@@ -458,6 +461,62 @@ TEST_F(SearchScreenTest, ABigCatalogueIsIndexedOffTheUiThreadAndSearchedWhenRead
     EXPECT_EQ(ids(screen->channelResults()), (QStringList{"2999", "29990", "29991", "29992", "29993", "29994", "29995", "29996",
                                                          "29997", "29998", "29999"}));
     shot("big-channels");
+}
+
+// Where the records of a catalogue the screen no longer shows are freed: never on the UI
+// thread, whether a load starts (the state holds no records then), a small catalogue replaces
+// it (indexed at once) or a big one does (indexed on a worker).
+TEST_F(SearchScreenTest, ACatalogueBeingReplacedIsFreedOffTheUiThread) {
+    enum class Next { loading, small, big };
+    for (Next next : {Next::loading, Next::small, Next::big}) {
+        SCOPED_TRACE(int(next));
+        std::atomic<int> freed = 0, freedOnUi = 0;
+        QThread* const ui = QThread::currentThread();
+        const auto note = [&, ui] {
+            ++freed;
+            if (QThread::currentThread() == ui) ++freedOnUi;
+        };
+        {
+            ContentState s = content->state().copyWith(ContentProcessStatus::LOADED);
+            s.channelCategories = categories({{"all", "ALL"}, {"10", "News"}});
+            s.movieCategories = categories({{"all", "ALL"}, {"20", "Action"}});
+            s.channels.clear();
+            s.movies.clear();
+            for (int i = 0; i < 3; ++i) {
+                s.channels.append(std::shared_ptr<ChannelModel>(new ChannelModel(*channel(QString::number(i), "Star TV", "10")),
+                                                                [note](ChannelModel* c) {
+                                                                    note();
+                                                                    delete c;
+                                                                }));
+                s.movies.append(std::shared_ptr<ContentModel>(new ContentModel(*record(QString::number(i), "Star", "20", "1")),
+                                                              [note](ContentModel* m) {
+                                                                  note();
+                                                                  delete m;
+                                                              }));
+            }
+            s.sortKeys = {ContentSortKeys::of(s.movies), ContentSortKeys::of(s.series)};
+            content->publish(std::move(s));
+        }
+        open();
+        type("star");
+        ASSERT_EQ(screen->channelResults().size(), 3);
+        ASSERT_EQ(screen->results(ContentsType::movie).size(), 3);
+
+        ContentState s = content->state().copyWith(next == Next::loading ? ContentProcessStatus::LOADING : ContentProcessStatus::LOADED);
+        s.channels.clear();
+        s.movies.clear();
+        s.sortKeys = {};
+        const int channels = next == Next::big ? SearchIndex::kWorkerThreshold + 1 : next == Next::small ? 2 : 0;
+        for (int i = 0; i < channels; ++i) s.channels.append(channel(QString::number(100 + i), "Star FM", "10"));
+        content->publish(std::move(s));
+        if (next != Next::loading) {
+            ASSERT_TRUE(qvtest::waitUntil([&] { return screen->channelResults().size() == channels; }, 10000));
+        }
+        EXPECT_TRUE(screen->results(ContentsType::movie).isEmpty());
+        ASSERT_TRUE(qvtest::waitUntil([&] { return freed == 6; }, 5000)) << freed;
+        EXPECT_EQ(freedOnUi, 0);
+        delete screen.data();
+    }
 }
 
 // The channel hand-over through the real home screen and the real live TV screen (live test

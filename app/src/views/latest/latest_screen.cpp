@@ -212,13 +212,44 @@ QList<ContentModelPtr> LatestScreen::rowItems(ContentsType row) const {
     return out;
 }
 
+void LatestScreen::forgetSelection() {
+    if (title_.isEmpty()) return;
+    // Another catalogue: what was selected belongs to the old one.
+    title_.clear();
+    texts_ = ContentDetailTexts();
+    selectedType_ = ContentsType::none;
+    selectedIndex_ = -1;
+    selectedItem_.reset();
+    guard_->select(QString());
+    ++selectionSerial_;
+    showTexts();
+}
+
+void LatestScreen::release(QList<ContentModelPtr> movies, QList<ContentModelPtr> series) {
+    if ((movies.isEmpty() && series.isEmpty()) || !getIt().isRegistered<ContentRepository>()) return;
+    // A big catalogue's records are a few million small blocks; when the screen holds the last
+    // reference, freeing them here would hold the UI thread for tens of milliseconds.
+    getIt().get<ContentRepository>().runOnDecodeWorker([movies = std::move(movies), series = std::move(series)]() mutable {
+        movies.clear();
+        series.clear();
+    });
+}
+
 // ---- the rows ----------------------------------------------------------------------------
 
 void LatestScreen::onState(const ContentState& state) {
     updateLayout();
     const bool loading = state.status == ContentProcessStatus::LOADING;
     stack_->setCurrentWidget(loading ? static_cast<QWidget*>(loading_) : body_);
-    if (loading) return;
+    if (loading) {
+        // A new load started: the rows let go of the catalogue it replaces.
+        forgetSelection();
+        movieModel_->setRecords({});
+        seriesModel_->setRecords({});
+        needsRefresh_ = true;
+        release(std::exchange(shownMovies_, {}), std::exchange(shownSeries_, {}));
+        return;
+    }
     const bool newCatalogue = state.movies != shownMovies_ || state.series != shownSeries_;
     if (needsRefresh_ || newCatalogue) {
         getContentData(state);
@@ -230,21 +261,14 @@ void LatestScreen::onState(const ContentState& state) {
 
 void LatestScreen::getContentData(const ContentState& state) {
     const bool newCatalogue = state.movies != shownMovies_ || state.series != shownSeries_;
-    if (newCatalogue && !title_.isEmpty()) {
-        // Another catalogue: what was selected belongs to the old one.
-        title_.clear();
-        texts_ = ContentDetailTexts();
-        selectedType_ = ContentsType::none;
-        selectedIndex_ = -1;
-        selectedItem_.reset();
-        guard_->select(QString());
-        ++selectionSerial_;
-    }
-    shownMovies_ = state.movies;
-    shownSeries_ = state.series;
+    if (newCatalogue) forgetSelection();
+    QList<ContentModelPtr> previousMovies = std::exchange(shownMovies_, state.movies);
+    QList<ContentModelPtr> previousSeries = std::exchange(shownSeries_, state.series);
     const ContentOrder order = ContentSortKeys::orderAt(orderIndex_);
     movieModel_->setRecords(state.movies, LatestRows::first(state.movies, state.sortKeys.movies, order));
     seriesModel_->setRecords(state.series, LatestRows::first(state.series, state.sortKeys.series, order));
+    // The rows hold the new lists now: the old catalogue's last holder is the worker.
+    if (newCatalogue) release(std::move(previousMovies), std::move(previousSeries));
     // In another order the selected item stands elsewhere, or not in the row at all.
     if (const RecordList<ContentModel>* model = modelOf(selectedType_); model && selectedItem_)
         selectedIndex_ = model->rowWhere([&](const ContentModel& c) { return &c == selectedItem_.get(); });

@@ -87,6 +87,10 @@ private:
     void connectToContent();
     void onState(const ContentState& state);
     void getContentData(const ContentState& state);
+    // No selection, no title, no texts; a details reply on its way is dropped.
+    void forgetSelection();
+    // Drops lists of a catalogue the rows no longer show on the catalogue worker.
+    static void release(QList<ContentModelPtr> movies, QList<ContentModelPtr> series);
     // Makes (row, index) the selection: its title, no texts yet, its cover.
     void takeSelection(ContentsType row, int index);
     QCoro::Task<> loadDetails(ContentsType kind, ContentModelPtr item);

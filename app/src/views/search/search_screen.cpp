@@ -9,6 +9,7 @@
 #include "platform/ui/page_guard.h"
 #include "platform/ui/page_handle.h"
 #include "platform/ui/retranslation.h"
+#include "repositories/content_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"
@@ -272,11 +273,17 @@ bool SearchScreen::isLoadingShown() const { return body_->currentWidget() == loa
 void SearchScreen::onState(const ContentState& state) {
     const bool loading = state.status == ContentProcessStatus::LOADING;
     body_->setCurrentWidget(loading ? static_cast<QWidget*>(loading_) : scroll_);
-    if (loading) return;
+    if (loading) {
+        releaseIndex();
+        return;
+    }
+    SearchIndex before = index_;
     const bool newCatalogue = !ensureIndex(state);
     if (newCatalogue) return;  // searched once the index is ready
     if (needsRefresh_) {
         getContentData();
+        // An index made here at once replaced one whose records the rows held until now.
+        if (!before.isSameAs(index_)) release(std::move(before), SearchFilter());
         return;
     }
     // The same records with other marks: repaint them.
@@ -302,18 +309,57 @@ bool SearchScreen::ensureIndex(const ContentState& state) {
 QCoro::Task<> SearchScreen::buildIndex(SearchIndex::Catalogue lists, quint64 generation) {
     building_ = true;
     const PageGuard::Token live = guard_->token();
-    SearchIndex built = co_await QtConcurrent::run(&SearchIndex::build, lists);
+    // The text shown now is searched on the worker too: over a big catalogue that first search
+    // passes over every title. Should the text change meanwhile, the filter narrows or starts
+    // again from these results on the UI thread.
+    struct Built {
+        SearchIndex index;
+        SearchFilter filter;
+    };
+    QFuture<Built> building = QtConcurrent::run(
+        [lists = std::move(lists), text = searchText_, order = ContentSortKeys::orderAt(orderIndex_), pushed = params_.isPushed] {
+            Built built{SearchIndex::build(lists), SearchFilter()};
+            built.filter.find(built.index, text, order, pushed);
+            return built;
+        });
+    Built built = co_await building;
     if (!live || generation != buildGeneration_) co_return;
     building_ = false;
     // A newer catalogue may have been published while this one was indexed.
     const ContentState state = bloc_ ? bloc_->state() : ContentState();
-    if (!built.covers(SearchIndex::Catalogue::of(state))) {
+    if (!built.index.covers(SearchIndex::Catalogue::of(state))) {
         if (bloc_) onState(state);
         co_return;
     }
-    index_ = std::move(built);
+    SearchIndex previous = std::exchange(index_, std::move(built.index));
+    SearchFilter previousFilter = std::exchange(filter_, std::move(built.filter));
     emit indexReady();
     if (bloc_) onState(state);
+    // Only now do the rows hold the new lists: the old catalogue's last holder is the worker.
+    release(std::move(previous), std::move(previousFilter));
+}
+
+void SearchScreen::releaseIndex() {
+    if (index_.isNull()) return;
+    ++buildGeneration_;
+    building_ = false;
+    needsRefresh_ = true;
+    found_ = SearchFilter::Results();
+    channelModel_->setRecords({});
+    movieModel_->setRecords({});
+    seriesModel_->setRecords({});
+    release(std::exchange(index_, SearchIndex()), std::exchange(filter_, SearchFilter()));
+}
+
+void SearchScreen::release(SearchIndex index, SearchFilter filter) {
+    if (index.isNull() || !getIt().isRegistered<ContentRepository>()) return;
+    // A big catalogue's records are a few million small blocks; when the screen holds the last
+    // reference, freeing them here would hold the UI thread for tens of milliseconds.
+    getIt().get<ContentRepository>().runOnDecodeWorker(
+        [index = std::move(index), filter = std::move(filter)]() mutable {
+            filter = SearchFilter();
+            index = SearchIndex();
+        });
 }
 
 void SearchScreen::getContentData() {

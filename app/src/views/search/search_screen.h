@@ -134,6 +134,10 @@ private:
     // Whether the index covers the state's catalogue; starts building one when not.
     bool ensureIndex(const ContentState& state);
     QCoro::Task<> buildIndex(SearchIndex::Catalogue lists, quint64 generation);
+    // A new load started: the rows, the index and its records are let go of.
+    void releaseIndex();
+    // Drops an index the screen no longer shows on the catalogue worker.
+    static void release(SearchIndex index, SearchFilter filter);
     void getContentData();
     void showResults();
     void goToDetail(ContentsType section, int index);
