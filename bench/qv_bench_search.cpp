@@ -5,7 +5,7 @@
 // Figures (medians of QV_BENCH_RUNS runs, default 7):
 //   keystroke             a letter of "midnight" typed into the search field (its key press
 //                         posted as the window system would) to the end of the first frame that
-//                         painted the new results; every letter of the word in every run
+//                         painted the new results; every letter of the word, typed 4 times a run
 //   keystroke_p99         the same, 99th percentile
 //   index_build           a newly published catalogue to the search screen's index of it, built
 //                         on a worker together with the first search of the text shown ("midnight")
@@ -370,7 +370,8 @@ int main(int argc, char** argv) {
     bench.show(search);
     if (!qvbench::waitUntil([&] { return search->isIndexReady(); }, 30000)) return fail("the search index did not come");
     settle(500);
-    const std::optional<std::vector<double>> keys = keystrokes(search, runs);
+    // A p99 needs samples: the word is typed four times per run.
+    const std::optional<std::vector<double>> keys = keystrokes(search, 4 * runs);
     if (!keys) return fail("a keystroke painted no results, or the wrong ones");
     qvbench::figure("keystroke", qvbench::median(*keys), "ms");
     qvbench::figure("keystroke_p99", qvbench::percentile(*keys, 0.99), "ms");

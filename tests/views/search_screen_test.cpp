@@ -546,7 +546,7 @@ protected:
     ChannelsScreen* openFirstChannelFound(const QString& text) {
         home->onClick(0);
         EXPECT_TRUE(qvtest::waitUntil([&] { return qobject_cast<SearchScreen*>(home->contentView()) != nullptr; }, 3000));
-        auto* search = qobject_cast<SearchScreen*>(home->contentView());
+        const QPointer<SearchScreen> search = qobject_cast<SearchScreen*>(home->contentView());
         if (!search) return nullptr;
         qvtest::spin(60);
         search->searchView()->field()->setFocus();
@@ -555,8 +555,9 @@ protected:
         EXPECT_EQ(search->selectedType(), ContentsType::channel);
         qvtest::UiHarness::key(Qt::Key_Return);
         const QPointer<ChannelsScreen> first = qobject_cast<ChannelsScreen*>(home->contentView());
-        // A second Enter in a hurry opens no second live screen.
-        search->handleKeyboard(Qt::Key_Return);
+        // A second Enter in a hurry opens no second live screen (the home screen may have
+        // deleted the search screen already).
+        if (search) search->handleKeyboard(Qt::Key_Return);
         qvtest::waitUntil([&] { return qobject_cast<ChannelsScreen*>(home->contentView()) != nullptr; }, 2000);
         auto* live = qobject_cast<ChannelsScreen*>(home->contentView());
         EXPECT_EQ(live, first.data());
