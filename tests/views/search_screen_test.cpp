@@ -606,6 +606,7 @@ TEST_F(SearchHandOverOrderedTest, TheLiveScreenFindsTheChannelWithItsOwnOrderHid
     // Sports sorted A-Z: "ESPN" before "xxx Hot".
     EXPECT_EQ(titles(*live), (QStringList{"ESPN", "xxx Hot"}));
     EXPECT_EQ(live->selectedChannelIndex(), 0);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !livetest::opened(*livePlayer(live)).isEmpty(); }, 3000));
     EXPECT_EQ(livetest::opened(*livePlayer(live)).last(), liveUrl(3));
 }
 
