@@ -45,14 +45,14 @@ void SearchFilter::fromScratch(const SearchIndex& index, const QString& folded, 
         for (int position = 0; position < count; ++position)
             if (index.channelTitle(position).contains(folded)) results_.channels.append(position);
     }
-    results_.movies = keep(movies.positions(order), folded, [&](int p) -> const QString& { return movies.foldedTitleAt(p); });
-    results_.series = keep(series.positions(order), folded, [&](int p) -> const QString& { return series.foldedTitleAt(p); });
+    results_.movies = keep(movies.positions(order), folded, [&](int p) { return movies.foldedTitleAt(p); });
+    results_.series = keep(series.positions(order), folded, [&](int p) { return series.foldedTitleAt(p); });
 }
 
 void SearchFilter::narrow(const SearchIndex& index, const QString& folded) {
     const ContentSortKeys& movies = index.keys(ContentsType::movie);
     const ContentSortKeys& series = index.keys(ContentsType::series);
     results_.channels = keep(results_.channels, folded, [&](int p) -> const QString& { return index.channelTitle(p); });
-    results_.movies = keep(results_.movies, folded, [&](int p) -> const QString& { return movies.foldedTitleAt(p); });
-    results_.series = keep(results_.series, folded, [&](int p) -> const QString& { return series.foldedTitleAt(p); });
+    results_.movies = keep(results_.movies, folded, [&](int p) { return movies.foldedTitleAt(p); });
+    results_.series = keep(results_.series, folded, [&](int p) { return series.foldedTitleAt(p); });
 }
