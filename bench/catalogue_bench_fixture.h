@@ -85,9 +85,16 @@ public:
 
     void watch(QWidget* painted) {
         watched_ = painted;
+        watchedWhere_ = nullptr;
         frames_ = 0;
         busyNs_ = 0;
         frameWorkMs_.clear();
+    }
+    // Frames in which a widget that `painted` accepts drew itself (for widgets that do not
+    // exist yet when the input is posted, such as a page the input opens).
+    void watchWhere(std::function<bool(QObject* receiver)> painted) {
+        watch(nullptr);
+        watchedWhere_ = std::move(painted);
     }
     int frames() const { return frames_; }
     qint64 lastFrameEndNs() const { return lastFrameEndNs_; }
@@ -100,7 +107,8 @@ public:
         if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
         const bool outer = depth_++ == 0;
         const qint64 start = outer ? clock_.nsecsElapsed() : 0;
-        if (event->type() == QEvent::Paint && watched_ && receiver == watched_) drew_ = true;
+        if (event->type() == QEvent::Paint && ((watched_ && receiver == watched_) || (watchedWhere_ && watchedWhere_(receiver))))
+            drew_ = true;
 
         const bool result = QApplication::notify(receiver, event);
         if (outer) {
@@ -127,6 +135,7 @@ private:
         return t;
     }();
     QPointer<QWidget> watched_;
+    std::function<bool(QObject*)> watchedWhere_;
     int depth_ = 0;
     bool drew_ = false;
     int frames_ = 0;
@@ -226,6 +235,8 @@ public:
     CategoryList* categories() const { return screen_->categoriesView(); }
     Navigator* navigator() const { return navigator_; }
     const ContentState& state() const { return content_->state(); }
+    // The stand-in's address (its panel, pictures and TMDB).
+    QString standinBase() const { return base_; }
 
     // Waits until the pictures on screen are in and nothing has been drawn for a while.
     void settle(int quietMs = 60) {
@@ -250,6 +261,16 @@ public:
     // `painted`; -1 when none came within `timeoutMs`.
     double latencyToFrame(QWidget* painted, const std::function<void()>& input, int timeoutMs = 5000) {
         app().watch(painted);
+        const qint64 start = app().nowNs();
+        input();
+        if (!spinUntil([&] { return app().frames() > 0; }, timeoutMs)) return -1;
+        return (app().lastFrameEndNs() - start) / 1e6;
+    }
+
+    // The same for the first frame in which a widget that `painted` accepts drew itself.
+    double latencyToFrame(const std::function<bool(QObject*)>& painted, const std::function<void()>& input,
+                          int timeoutMs = 5000) {
+        app().watchWhere(painted);
         const qint64 start = app().nowNs();
         input();
         if (!spinUntil([&] { return app().frames() > 0; }, timeoutMs)) return -1;

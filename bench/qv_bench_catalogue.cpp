@@ -7,12 +7,19 @@
 //                         50,000 movies (median)
 //   scroll_frame_p99      UI-thread work per frame during a fling through the grid (median
 //                         over several flings of each fling's 99th percentile)
+//   open_detail           click on a movie tile to the painted detail page showing the
+//                         panel's details, the stand-in (panel and TMDB) answering at once
+//                         (median); open_detail_first_frame: to the page's first frame, before
+//                         its details are in; open_detail_cast: to the frame with the cast row
 //
 // Figures are run in the order of the table below; naming figures on the command line runs
 // only those. A new figure is one function and one line in the table.
 #include "catalogue_bench_fixture.h"
 
+#include "shared/config/app_env.h"
+#include "shared/widgets/record_list_model.h"
 #include "shared/widgets/order_by_btn.h"
+#include "views/contents/content_detail_screen.h"
 
 #include <QListView>
 #include <QScroller>
@@ -88,6 +95,58 @@ void scrollFrames(CatalogueBench& bench) {
     qvbench::figure("scroll_frame_p99", qvbench::median(p99s), "ms");
 }
 
+// The detail page that `receiver` is part of, or null.
+ContentDetailScreen* pageOf(QObject* receiver) {
+    for (QObject* o = receiver; o; o = o->parent())
+        if (auto* page = qobject_cast<ContentDetailScreen*>(o)) return page;
+    return nullptr;
+}
+
+void openDetail(CatalogueBench& bench) {
+    // The cast comes from the stand-in's TMDB.
+    appEnv().setValues({{QStringLiteral("QV_TMDB_API_URL"), bench.standinBase()},
+                        {QStringLiteral("TMDB_IMAGE_URL"), bench.standinBase()}});
+    bench.screen()->selectCategory(1);
+    bench.settle();
+    RecordGridView* grid = bench.grid();
+    const int onScreen = std::min(grid->lastVisibleRow(), 17);
+    if (onScreen < 6) qvbench::fail("too few tiles on screen");
+    std::vector<double> painted, first, cast;
+    for (int i = 0; i < 24; ++i) {
+        const int row = (i * 5) % (onScreen + 1);
+        const auto click = [&] { CatalogueBench::postClick(grid->viewport(), grid->rowRect(row).center()); };
+        // One page per sample: its first frame, then the frames that show its details and cast.
+        double firstMs = -1, castMs = -1;
+        const qint64 start = qvbench::app().nowNs();
+        const double detailsMs = bench.latencyToFrame(
+            [&](QObject* receiver) {
+                ContentDetailScreen* page = pageOf(receiver);
+                if (!page) return false;
+                const double now = (qvbench::app().nowNs() - start) / 1e6;
+                if (firstMs < 0) firstMs = now;
+                if (castMs < 0 && !page->casts().isEmpty()) castMs = now;
+                return page->texts().hasInfo;
+            },
+            click);
+        if (detailsMs < 0 || firstMs < 0) qvbench::fail("a click on a tile painted no detail page with its details");
+        auto* page = qobject_cast<ContentDetailScreen*>(bench.navigator()->topPage());
+        const ContentModelPtr item = RecordList<ContentModel>::recordAt(grid->model()->index(row, 0));
+        if (!page || !item || page->content() != item) qvbench::fail("the page of another item opened");
+        // The cast, when the movie has one (a fifth of them have no TMDB id): its row painted.
+        if (!item->tmdb.isEmpty()) qvbench::spinUntil([&] { return castMs >= 0; }, 5000);
+        qvbench::app().watch(nullptr);
+        painted.push_back(detailsMs);
+        first.push_back(firstMs);
+        if (castMs >= 0) cast.push_back(castMs);
+        bench.navigator()->pop();
+        bench.settle();
+    }
+    qvbench::figure("open_detail", qvbench::median(painted), "ms");
+    qvbench::figure("open_detail_first_frame", qvbench::median(first), "ms");
+    if (!cast.empty()) qvbench::figure("open_detail_cast", qvbench::median(cast), "ms");
+    appEnv().setValues({});
+}
+
 struct Figure {
     const char* name;
     void (*run)(CatalogueBench&);
@@ -97,6 +156,7 @@ const Figure kFigures[] = {
     {"category_switch", categorySwitch},
     {"sort_change", sortChange},
     {"scroll_frame_p99", scrollFrames},
+    {"open_detail", openDetail},
 };
 
 }  // namespace

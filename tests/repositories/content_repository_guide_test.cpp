@@ -306,6 +306,20 @@ TEST_F(TmdbTest, MoviesOfAPerson) {
     EXPECT_EQ(server.hits("/3/person/287/movie_credits")[0].query, "api_key=k3y&language=en-US");
 }
 
+// TMDB writes null for what it does not know; neither a null field nor a null entry costs
+// the other members their place.
+TEST_F(TmdbTest, NullsCountAsAbsent) {
+    serve("/3/movie/9/credits", R"({"cast":[{"id":1,"name":"A","profile_path":null,"character":null,"gender":null},)"
+                                R"(null,{"id":2,"name":null,"profile_path":"/b.jpg"}],"crew":null})");
+    const auto cast = qvtest::await(repo->getCasts("9"));
+    ASSERT_EQ(cast.size(), 2);
+    EXPECT_EQ(cast[0]->name, "A");
+    EXPECT_EQ(cast[0]->icon, "http://img.test/t/p/w220_and_h330_face");
+    EXPECT_EQ(cast[1]->id, "2");
+    EXPECT_EQ(cast[1]->name, "");
+    EXPECT_EQ(cast[1]->icon, "http://img.test/t/p/w220_and_h330_face/b.jpg");
+}
+
 TEST_F(TmdbTest, EmptyIdAsksNothingAndOddRepliesGiveNoCast) {
     EXPECT_TRUE(qvtest::await(repo->getCasts("")).isEmpty());
     EXPECT_TRUE(qvtest::await(repo->getMoviesOfCast("")).isEmpty());

@@ -23,10 +23,15 @@ PlayerProgram::PlayerProgram(const QString& standinBase) {
     }
     QByteArrayList lines;
     for (const QByteArray& line : readFile(dataDir + QStringLiteral("/.env")).split('\n'))
-        if (!line.startsWith("API_URL=") && !line.startsWith("QV_API_BASES=")) lines.append(line);
+        if (!line.startsWith("API_URL=") && !line.startsWith("QV_API_BASES=") && !line.startsWith("QV_TMDB_API_URL=") &&
+            !line.startsWith("TMDB_IMAGE_URL="))
+            lines.append(line);
     const QByteArray base = standinBase.toUtf8();
     lines.append("API_URL=" + base + "/api/");
     lines.append("QV_API_BASES=" + base + "/one/," + base + "/two/," + base + "/three/");
+    // TMDB's API and pictures from the stand-in as well: a run never reaches the internet.
+    lines.append("QV_TMDB_API_URL=" + base);
+    lines.append("TMDB_IMAGE_URL=" + base);
     QFile env(data_ + QStringLiteral("/.env"));
     if (env.open(QIODevice::WriteOnly)) env.write(lines.join('\n') + '\n');
 }
@@ -38,23 +43,35 @@ PlayerProgram::~PlayerProgram() {
     }
 }
 
-bool PlayerProgram::selectPlaylistAtStart(const QString& playlistId) {
+void PlayerProgram::withStore(const std::function<void(StorageRepository&)>& use, const QString& dataBox) {
     // Where the program keeps its store: its application data folder under XDG_DATA_HOME.
     const QString saved = globals().localDataPath;
     globals().localDataPath = scratch_.filePath(QStringLiteral("xdg-data/Tarnwick/Quorvia Player/localData"));
     QDir().mkpath(globals().localDataPath);
-    bool ok = false;
     {
         StorageRepository storage;
         await(storage.initCoreStorage());
-        ok = storage.hasCoreBox();
-        if (ok) {
-            storage.saveCoreData(QStringLiteral("recent-playlist-id"), playlistId);
+        if (storage.hasCoreBox() && (dataBox.isEmpty() || await(storage.initDataStroage(dataBox)))) {
+            use(storage);
             storage.flush();
         }
     }
     globals().localDataPath = saved;
+}
+
+bool PlayerProgram::selectPlaylistAtStart(const QString& playlistId) {
+    bool ok = false;
+    withStore([&](StorageRepository& storage) {
+        storage.saveCoreData(QStringLiteral("recent-playlist-id"), playlistId);
+        ok = true;
+    });
     return ok;
+}
+
+QString PlayerProgram::dataText(const QString& playlistId, const QString& key) {
+    QString text;
+    withStore([&](StorageRepository& storage) { text = storage.getStringData(key); }, playlistId);
+    return text;
 }
 
 bool PlayerProgram::start(const QStringList& extraEnvironment) {

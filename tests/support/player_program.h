@@ -6,11 +6,15 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
+class StorageRepository;
+
 namespace qvtest {
 
 // The real QuorviaPlayer of the build, run against the stand-in services at `standinBase`:
-// its own data folder (the build's assets, with an environment file whose maker's API is
-// the stand-in) and its own store and caches in a temporary folder, so each test starts from
+// its own data folder (the build's assets, with an environment file whose maker's API and
+// TMDB are the stand-in) and its own store and caches in a temporary folder, so each test starts from
 // an empty store. The program reports reaching the home screen and its catalogues on
 // standard output (QV_REPORT_HOME=1).
 class PlayerProgram {
@@ -23,6 +27,8 @@ public:
     // The program's store before it starts: the playlist it selects first (the stand-in's
     // demo device has 0 the M3U demo, 1 a generated list, 2 the panel account).
     bool selectPlaylistAtStart(const QString& playlistId);
+    // A text of playlist `playlistId`'s data box, once the program has ended.
+    QString dataText(const QString& playlistId, const QString& key);
 
     bool start(const QStringList& extraEnvironment = {});
     QProcess& process() { return process_; }
@@ -32,6 +38,8 @@ public:
     QString program() const { return program_; }
 
 private:
+    void withStore(const std::function<void(StorageRepository& storage)>& use, const QString& dataBox = QString());
+
     QTemporaryDir scratch_;
     QString program_;
     QString data_;

@@ -38,6 +38,11 @@ public:
         load(fakeKey, xtst_, "XTestFakeKeyEvent");
         load(fakeMotion, xtst_, "XTestFakeMotionEvent");
         load(fakeButton, xtst_, "XTestFakeButtonEvent");
+        // A window that went away between finding and using it (a program ending) must not end
+        // the test program: Xlib's own error handler exits.
+        XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
+        load(setErrorHandler, x11_, "XSetErrorHandler");
+        if (setErrorHandler) setErrorHandler([](Display*, XErrorEvent*) { return 0; });
         if (openDisplay) display_ = openDisplay(nullptr);
     }
     ~X11Session() {

@@ -14,7 +14,8 @@ Addresses (any user name and password are accepted):
   /movie/<user>/<pass>/<id>.<ext>        a file with Range support: .ts -> test.ts,
   /series/<user>/<pass>/<id>.<ext>       .m3u8 -> a VOD HLS playlist, anything else -> test.mp4
                                          (an id "<N>s-<anything>" makes the VOD playlist N
-                                         seconds long: the segments loop with one clock)
+                                         seconds long, other ids --vod-seconds: the segments
+                                         loop with one clock)
   /streaming/timeshift.php?username=&password=&stream=&start=&duration=
                                          the recording: test.ts as a file
   /media/<name>                          the generated files themselves
@@ -293,8 +294,16 @@ def _range(header, size):
 PREFIX = r"(?:/[^?]*?)?/?"
 
 
+def add_arguments(parser):
+    group = parser.add_argument_group("test media")
+    group.add_argument("--vod-seconds", type=int, default=LOOP_SECONDS,
+                       help="length of the VOD HLS playlists of movies and episodes whose id names "
+                            "none (default %(default)s)")
+
+
 def register(router, config):
     ensure_media()
+    vod_seconds = getattr(config.get("args"), "vod_seconds", None) or LOOP_SECONDS
     with open(os.path.join(MEDIA_DIR, "test.ts"), "rb") as handle:
         ts_looper = TsLooper(handle.read(), LOOP_SECONDS)
     seg_loopers = []
@@ -406,7 +415,7 @@ def register(router, config):
     def vod_segments(stream_id):
         match = re.match(r"(\d+)s-", stream_id)
         if not match:
-            return SEGMENTS
+            return max(1, min(vod_seconds, 24 * 3600) // SEGMENT_SECONDS)
         return max(1, min(int(match.group(1)), 24 * 3600) // SEGMENT_SECONDS)
 
     def vod_playlist(prefix, stream_id):

@@ -177,6 +177,8 @@ QList<std::shared_ptr<Record>> readCast(const QByteArray& json) {
     if (cast.get_array().get(elements)) return {};
     QList<std::shared_ptr<Record>> list;
     for (simdjson::dom::element element : elements) {
+        // A null counts as absent here too: one null entry does not empty the whole list.
+        if (element.is_null()) continue;
         if (element.type() != simdjson::dom::element_type::OBJECT) return {};
         auto record = Record::fromJson(JsonObject(element));
         if (!record) return {};

@@ -19,10 +19,22 @@
 #include "views/home_content_screens.h"
 
 // Search screen (menu entry Search; hands the live TV screen over through onChangeScreen).
-static HomeContentScreens::Factory searchScreen() { return {}; }
+#include "views/search/search_screen.h"
+static HomeContentScreens::Factory searchScreen() {
+    return [](const HomeContentScreens::Args& args) {
+        SearchScreen::Params params;
+        params.onChangeScreen = args.callbacks.onChangeScreen;
+        return new SearchScreen(params);
+    };
+}
 
 // Latest items (menu entry Home, the screen shown first; gets setCoverImage and enableKeyboard).
-static HomeContentScreens::Factory latestScreen() { return {}; }
+#include "views/latest/latest_screen.h"
+static HomeContentScreens::Factory latestScreen() {
+    return [](const HomeContentScreens::Args& args) {
+        return new LatestScreen(args.callbacks.enableKeyboard, args.callbacks.setCoverImage);
+    };
+}
 
 // Live TV screen (menu entry Live TV; gets onFullScreenToggle).
 #include "views/channels/channels_screen.h"
@@ -41,12 +53,21 @@ static HomeContentScreens::Factory catalogueScreen() {
 }
 
 // The movie and series detail pages that catalogue, search and latest tiles open
-// (ContentDetailPages::open): register the movie page for ContentsType::movie and the series
-// page for ContentsType::series here, e.g.
-//     ContentDetailPages::setFactory(ContentsType::movie, [](const ContentDetailPages::Request& r) {
-//         return new ContentDetailScreen(r.kind, r.item);
-//     });
-static void registerDetailPages() { ContentDetailPages::clear(); }
+// (ContentDetailPages::open).
+#include "views/contents/content_detail_screen.h"
+#include "views/contents/series_detail_screen.h"
+static void registerDetailPages() {
+    ContentDetailPages::clear();
+    ContentDetailPages::setFactory(ContentsType::movie, &ContentDetailScreen::make);
+    ContentDetailPages::setFactory(ContentsType::series, &SeriesDetailScreen::make);
+}
+
+// The cast movies screen that a cast member of the movie page opens; the search page it opens
+// from there hands no screen anywhere.
+#include "views/contents/cast_movies_screen.h"
+static void registerCastPage() {
+    ContentDetailScreen::setCastPageFactory([](const CastModelPtr& member) { return new CastMoviesScreen(member, [](QWidget*) {}); });
+}
 
 // Catch-up screen in its lists mode (menu entry Catch Up); the same screen in its
 // single-channel mode is the page the live TV screen's EPG button opens.
@@ -80,4 +101,5 @@ void ContentScreenRegistry::registerAll() {
     HomeContentScreens::setFactory(Kind::playlists, playlistsScreen());
     HomeContentScreens::setFactory(Kind::settings, settingsScreen());
     registerDetailPages();
+    registerCastPage();
 }

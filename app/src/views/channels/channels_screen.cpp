@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -298,9 +299,43 @@ void ChannelsScreen::retranslate() {
 
 // ---- the lists ---------------------------------------------------------------------------
 
+void ChannelsScreen::openChannel(const QString& channelId) {
+    handOverId_ = channelId;
+    if (attached_ && bloc_) onState(bloc_->state());
+}
+
+std::optional<ChannelLists::Place> ChannelsScreen::channelPlace(const ContentState& state, const QString& channelId) {
+    StorageRepository& store = storage();
+    const ChannelLists::Input in = inputFor(state, store.getLockedCategories(ContentsType::channel),
+                                            ChannelLists::sortOf(store.getCoreData(QStringLiteral("sort-channel-type"))));
+    ChannelLists rules;
+    return rules.locate(in, channelId);
+}
+
+void ChannelsScreen::takeHandOver(const ContentState& state) {
+    const QString id = std::exchange(handOverId_, QString());
+    const std::optional<ChannelLists::Place> place = rules_.locate(inputFor(state, lockedCategoryIds_, sortType_), id);
+    ContentBloc* content = bloc();
+    if (place && content) {
+        // The selection goes into the content state, where the lists read it; the states the
+        // two selections publish meanwhile are read once, afterwards.
+        handingOver_ = true;
+        content->selectChannel(true, place->categoryIndex);
+        content->selectChannel(false, place->channelIndex);
+        handingOver_ = false;
+    }
+    needsRefresh_ = true;
+    onState(content ? content->state() : state);
+}
+
 void ChannelsScreen::onState(const ContentState& state) {
+    if (handingOver_) return;
     if (state.status == ContentProcessStatus::LOADING) {
         listArea_->setCurrentWidget(loading_);
+        return;
+    }
+    if (!handOverId_.isEmpty()) {
+        takeHandOver(state);
         return;
     }
     listArea_->setCurrentWidget(listsView_);
@@ -317,7 +352,7 @@ void ChannelsScreen::onState(const ContentState& state) {
     showCurrentChannel();
 }
 
-void ChannelsScreen::getContentData(const ContentState& state) {
+ChannelLists::Input ChannelsScreen::inputFor(const ContentState& state, const QStringList& locked, ChannelLists::Sort sort) {
     ChannelLists::Input in;
     in.categories = state.channelCategories;
     in.channels = state.channels;
@@ -326,10 +361,14 @@ void ChannelsScreen::getContentData(const ContentState& state) {
     in.selectedCategoryIndex = state.selectedChannelCategoryIndex;
     in.selectedChannelIndex = state.selectedChannelIndex;
     if (!state.channelCategories.isEmpty()) in.storedOrder = storage().getListData(CategoryOrder::storageKey(ContentsType::channel));
-    in.lockedIds = lockedCategoryIds_;
+    in.lockedIds = locked;
     if (!state.channels.isEmpty()) in.watchedIds = storage().getWatchedContents(ContentsType::channel);
-    in.sort = sortType_;
-    shown_ = rules_.compute(in);
+    in.sort = sort;
+    return in;
+}
+
+void ChannelsScreen::getContentData(const ContentState& state) {
+    shown_ = rules_.compute(inputFor(state, lockedCategoryIds_, sortType_));
 
     shownChannels_ = state.channels;
     shownCatalogue_ = state.channelCategories;

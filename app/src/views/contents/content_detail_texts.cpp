@@ -40,10 +40,19 @@ std::optional<QString> ContentDetailTexts::durationText(const QString& duration)
 }
 
 ContentDetailTexts ContentDetailTexts::fromDetails(ContentsType kind, const JsonReply& details) {
+    return read(kind, details, false);
+}
+
+ContentDetailTexts ContentDetailTexts::fromPageDetails(ContentsType kind, const JsonReply& details) {
+    return read(kind, details, true);
+}
+
+ContentDetailTexts ContentDetailTexts::read(ContentsType kind, const JsonReply& details, bool page) {
     ContentDetailTexts texts;
     const auto infoElement = details.element("info");
     simdjson::dom::object info;
     if (!infoElement || infoElement->get_object().get(info)) return texts;
+    texts.hasInfo = true;
     try {
         if (auto plot = text(info, "description")) texts.plot = *plot;
         else if (auto other = text(info, "plot")) texts.plot = *other;
@@ -61,15 +70,23 @@ ContentDetailTexts ContentDetailTexts::fromDetails(ContentsType kind, const Json
         texts.languageCount = QString::number(country ? country->split(u',').size() : 1);
 
         if (auto rating = text(info, "rating")) texts.rating = *rating;
+        if (page) {
+            texts.trailer = text(info, "youtube_trailer").value_or(QString());
+            // An empty cover leaves the one in use (the poster) rather than a bare page.
+            if (auto cover = text(info, kind == ContentsType::movie ? "cover_big" : "cover"); cover && !cover->isEmpty())
+                texts.cover = cover;
+        }
         if (auto genre = text(info, "genre")) texts.genre = *genre;
 
         simdjson::dom::object video;
         if (info.size() > 0) {
             if (auto found = field(info, "video"); found && !found->get_object().get(video)) {
+                texts.hasVideo = true;
                 if (auto codec = text(video, "codec_name")) texts.codec = *codec;
             }
         }
     } catch (const Unreadable&) {
+        texts.unreadable = true;
     }
     return texts;
 }

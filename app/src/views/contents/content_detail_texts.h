@@ -16,6 +16,7 @@
 // - duration: "duration" as "H:MM[:SS]" reads "1hr 45min";
 // - languages: how many comma-separated parts "country" has, 1 when it is absent;
 // - rating: the text of "rating" (shown with one decimal, see LikedWatchdWidget::ratingLabel);
+// - (detail pages only) trailer: "youtube_trailer"; cover: "cover_big" or "cover";
 // - genre: "genre";
 // - codec: "codec_name" of the "video" object.
 // A field that is absent leaves its text empty (languages: "1"). A field that cannot be read
@@ -31,10 +32,28 @@ struct ContentDetailTexts {
     QString genre;
     QString codec;
 
+    // What the detail pages read besides the texts (fromPageDetails only).
+    // The trailer key: "youtube_trailer", "" when the reply has none; unset when the reply
+    // has no "info" or the reading stopped before it.
+    std::optional<QString> trailer;
+    // The cover: "cover_big" (movies) or "cover" (series) when the reply names one.
+    std::optional<QString> cover;
+    // The reply had an "info" object; it had a "video" object in it.
+    bool hasInfo = false;
+    bool hasVideo = false;
+    // The reading stopped at a field that cannot be read.
+    bool unreadable = false;
+
     static ContentDetailTexts fromDetails(ContentsType kind, const JsonReply& details);
+    // The detail pages' reading: the same texts, with the trailer key and the cover read
+    // after the rating, so that one of them that cannot be read stops the reading there too.
+    static ContentDetailTexts fromPageDetails(ContentsType kind, const JsonReply& details);
 
     // "1hr 45min" for "01:45:00"; nothing when the text does not read as hours and minutes.
     static std::optional<QString> durationText(const QString& duration);
 
     bool operator==(const ContentDetailTexts&) const = default;
+
+private:
+    static ContentDetailTexts read(ContentsType kind, const JsonReply& details, bool page);
 };
