@@ -453,13 +453,17 @@ TEST_F(ContentScreenTest, AnM3uSeriesOpensWithItsEpisodesAndAPanelSeriesAtOnce) 
 }
 
 TEST_F(ContentScreenTest, ACatalogueBeingReplacedIsLetGoOfOffTheUiThread) {
-    std::atomic<QThread*> freedOn = nullptr;
+    // The selected record may still be held by its details request, which lets go of it on the
+    // UI thread when it ends; the rest of the catalogue is the screen's alone.
+    std::atomic<int> freedOnUi = 0;
+    std::atomic<int> freedElsewhere = 0;
+    QThread* const ui = QThread::currentThread();
     {
         QList<ContentModelPtr> movies;
         for (int i = 0; i < 3; ++i)
             movies.append(std::shared_ptr<ContentModel>(new ContentModel(*record(QString::number(i + 1), "M", "10", "1")),
-                                                        [&freedOn](ContentModel* m) {
-                                                            freedOn = QThread::currentThread();
+                                                        [&, ui](ContentModel* m) {
+                                                            ++(QThread::currentThread() == ui ? freedOnUi : freedElsewhere);
                                                             delete m;
                                                         }));
         publish(movies);
@@ -473,8 +477,8 @@ TEST_F(ContentScreenTest, ACatalogueBeingReplacedIsLetGoOfOffTheUiThread) {
     loading.sortKeys = {};
     content->publish(loading);
     EXPECT_EQ(screen->itemCount(), 0);
-    ASSERT_TRUE(qvtest::waitUntil([&] { return freedOn != nullptr; }, 10000));
-    EXPECT_NE(freedOn, QThread::currentThread());
+    EXPECT_TRUE(qvtest::waitUntil([&] { return freedElsewhere >= 2; }, 10000));
+    EXPECT_LE(freedOnUi, 1);
 }
 
 // What a person sees while the catalogue loads, with nothing in it, with titles in other
