@@ -175,13 +175,6 @@ inline void spin(int ms) {
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-inline double percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t at = std::min(values.size() - 1, size_t(std::ceil(share * values.size())) - 1);
-    return values[at];
-}
-
 class CatalogueBench {
 public:
     static constexpr QSize kWindow{1920, 1080};

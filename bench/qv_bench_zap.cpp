@@ -25,8 +25,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,16 +35,6 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 const QString kAgent = QStringLiteral("Quorvia Player");
 const QStringList kSharedOptions = {
     QStringLiteral("--keep-open=yes"),           QStringLiteral("--idle=yes"),
@@ -54,37 +42,6 @@ const QStringList kSharedOptions = {
     QStringLiteral("--demuxer-max-bytes=33554432"), QStringLiteral("--demuxer-max-back-bytes=33554432"),
     QStringLiteral("--sub-visibility=no"),       QStringLiteral("--hwdec=no"),
     QStringLiteral("--ao=null"),                 QStringLiteral("--gpu-hwdec-interop=no"),
-};
-
-// The project's stand-in services, stopped when the benchmark ends.
-class Standin {
-public:
-    Standin() {
-        const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                 : QStringLiteral("python3");
-        process_.start(python, {qvbench::sourceDir() + QStringLiteral("/tools/standin/standin.py"), QStringLiteral("--port"),
-                                QStringLiteral("0"), QStringLiteral("--quiet"), QStringLiteral("--time-limit"),
-                                QStringLiteral("1800")});
-        QByteArray out;
-        waitUntil(
-            [&] {
-                process_.waitForReadyRead(20);
-                out += process_.readAllStandardOutput();
-                return out.contains('\n') || process_.state() == QProcess::NotRunning;
-            },
-            120000);
-        const QByteArray line = out.left(out.indexOf('\n')).trimmed();
-        if (line.startsWith("listening ")) base_ = QString::fromUtf8(line.mid(10));
-    }
-    ~Standin() {
-        process_.kill();
-        process_.waitForFinished(3000);
-    }
-    QString base() const { return base_; }
-
-private:
-    QProcess process_;
-    QString base_;
 };
 
 std::optional<double> zapOurs(const QString& url) {
@@ -100,9 +57,9 @@ std::optional<double> zapOurs(const QString& url) {
     window.resize(640, 360);
     window.show();
     auto* surface = qobject_cast<MpvVideoSurface*>(view->surface()->widget());
-    if (!surface || !waitUntil([&] { return surface->hasRenderContext(); }, 5000)) return std::nullopt;
+    if (!surface || !qvbench::waitUntil([&] { return surface->hasRenderContext(); }, 5000)) return std::nullopt;
     // Let the switch of libmpv's output to the new surface go through first.
-    waitUntil([] { return false; }, 200);
+    qvbench::waitUntil([] { return false; }, 200);
 
     std::optional<double> ms;
     QElapsedTimer clock;
@@ -111,49 +68,9 @@ std::optional<double> zapOurs(const QString& url) {
     });
     clock.start();
     player.open(Media{url, {{QStringLiteral("http-user-agent"), kAgent}}});
-    waitUntil([&] { return ms.has_value(); }, 20000);
+    qvbench::waitUntil([&] { return ms.has_value(); }, 20000);
     player.dispose();
     return ms;
-}
-
-std::optional<double> zapMpv(const QString& url) {
-    QProcess mpv;
-    QStringList args = {QStringLiteral("--no-config"),    QStringLiteral("--load-scripts=no"),
-                        QStringLiteral("--osc=no"),       QStringLiteral("--vo=gpu"),
-                        QStringLiteral("--gpu-api=opengl"), QStringLiteral("--gpu-context=x11egl"),
-                        QStringLiteral("--force-window=immediate"),
-                        QStringLiteral("--geometry=640x360"), QStringLiteral("--msg-time"),
-                        QStringLiteral("--msg-level=all=no,cplayer=v"),
-                        QStringLiteral("--http-header-fields=http-user-agent: ") + kAgent};
-    args += kSharedOptions;
-    args.append(url);
-    mpv.setProcessChannelMode(QProcess::MergedChannels);
-    mpv.start(QStringLiteral("mpv"), args);
-    if (!mpv.waitForStarted(5000)) return std::nullopt;
-    static const QRegularExpression stamp(QStringLiteral("^\\[\\s*([0-9.]+)\\]"));
-    std::optional<double> start, shown;
-    QByteArray pending;
-    waitUntil(
-        [&] {
-            mpv.waitForReadyRead(10);
-            pending += mpv.readAll();
-            qsizetype nl;
-            while ((nl = pending.indexOf('\n')) >= 0) {
-                const QString line = QString::fromUtf8(pending.left(nl));
-                pending.remove(0, nl + 1);
-                const auto match = stamp.match(line);
-                if (!match.hasMatch()) continue;
-                const double at = match.captured(1).toDouble();
-                if (!start && line.contains(QLatin1String("Done loading scripts."))) start = at;
-                if (start && line.contains(QLatin1String("first video frame after restart shown"))) shown = at;
-            }
-            return shown.has_value() || mpv.state() == QProcess::NotRunning;
-        },
-        20000);
-    mpv.kill();
-    mpv.waitForFinished(3000);
-    if (!start || !shown) return std::nullopt;
-    return (*shown - *start) * 1000.0;
 }
 
 }  // namespace
@@ -172,7 +89,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qv-bench-zap needs a display: run it under xvfb-run\n");
         return 2;
     }
-    Standin standin;
+    qvbench::Standin standin;
     if (standin.base().isEmpty()) {
         std::fprintf(stderr, "qv-bench-zap: the stand-in services did not start\n");
         return 1;
@@ -197,7 +114,7 @@ int main(int argc, char** argv) {
             else ++failures;
             QString mpvUrl = url;
             mpvUrl.replace(QLatin1String("/ours-"), QLatin1String("/mpv-"));
-            if (auto ms = zapMpv(mpvUrl)) theirs.push_back(*ms);
+            if (auto ms = qvbench::mpvFirstFrameMs(mpvUrl, kAgent, kSharedOptions)) theirs.push_back(*ms);
             else ++failures;
         }
         const double oursMs = qvbench::median(ours);

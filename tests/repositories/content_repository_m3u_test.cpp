@@ -68,8 +68,19 @@ TEST_F(M3uTest, FailedOrEmptyDownloadGivesEmptyListsAndStoresNothing) {
     LoopbackServer::Reply hang;
     hang.mode = LoopbackServer::Reply::Mode::hang;
     LoopbackServer::Reply empty;
-    const Case cases[] = {{"404", missing}, {"cut off", cut}, {"silent", hang}, {"empty", empty}};
+    // Bytes of no playlist, as a misconfigured server sends them: nothing to keep.
+    LoopbackServer::Reply binary;
+    binary.body.resize(3 * 1024 * 1024);
+    for (qsizetype i = 0; i < binary.body.size(); ++i) binary.body[i] = char((i * 7919 + (i >> 9)) & 0xff);
+    binary.contentType = "application/octet-stream";
+    LoopbackServer::Reply tooLarge;
+    tooLarge.body = playlist(60000, 0);  // past the limit below
+    tooLarge.chunked = true;
+    LoopbackServer::Reply dripping = LoopbackServer::Reply::drip(playlist(3, 0), 8, 50);
+    const Case cases[] = {{"404", missing}, {"cut off", cut},     {"silent", hang},    {"empty", empty},
+                          {"binary", binary}, {"too large", tooLarge}, {"dripping", dripping}};
     repo->setRequestTimeout(300ms);
+    repo->setRequestLimits(ContentRepository::RequestKind::m3u, HttpLimits{4 * 1024 * 1024, 1000ms});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.route("GET", "/list.m3u", c.reply);

@@ -141,6 +141,8 @@ TEST_F(PlayerRepositoryTest, ListTextsAfterEachOperation) {
         {watched, ContentsType::episod, "77-1203", 0, "watched-episods", "77-1203,"},
         {watched, ContentsType::series, "77", 0, "watched-series", "77,"},
         {watched, ContentsType::channel, "5", 0, "watched-channels", "5,"},
+        {watched, ContentsType::channel, "6", 0, "watched-channels", "6,5,"},
+        {watched, ContentsType::channel, "5", 0, "watched-channels", "5,6,"},  // a channel again: first, once
         {liked, ContentsType::channel, "7", 0, "favorite-channels", ",7"},
         {liked, ContentsType::channel, "8", 0, "favorite-channels", ",7,8"},
         {liked, ContentsType::channel, "5", 0, "favorite-channels", ",7,8,5"},

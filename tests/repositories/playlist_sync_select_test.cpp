@@ -151,6 +151,31 @@ TEST_F(PlaylistSelectTest, LoginSetsThePanelClockOffsetAndTheExpiry) {
     }
 }
 
+TEST_F(PlaylistSelectTest, OversizedOrDrippingLoginRepliesFailWithinTheLimits) {
+    // The maker's replies and panel logins are small and quick; the client says so.
+    EXPECT_EQ(repo().httpClient().limits().maxBodyBytes, 4 * 1024 * 1024);
+    EXPECT_EQ(repo().httpClient().limits().deadline, std::chrono::milliseconds(60000));
+
+    const QByteArray login =
+        R"({"user_info":{"exp_date":null},"server_info":{"timestamp_now":1700000000,"time_now":"2023-11-14 22:13:20"}})";
+    struct Case {
+        const char* name;
+        LoopbackServer::Reply reply;
+    };
+    const Case cases[] = {
+        {"too large", LoopbackServer::Reply{200, login + QByteArray(70 * 1024, ' ')}},
+        {"dripping", LoopbackServer::Reply::drip(login, 1, 100)},
+    };
+    repo().httpClient().setLimits(HttpLimits{64 * 1024, std::chrono::milliseconds(1500)});
+    LoopbackServer panel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.route("GET", "/player_api.php", c.reply);
+        globals().apiBaseUrl = panel.base() + QStringLiteral("/player_api.php?username=u&password=p");
+        EXPECT_FALSE(qvtest::await(repo().login(screen()), 10000));
+    }
+}
+
 TEST_F(PlaylistSelectTest, SelectionChoosesThePlaylistAndSetsEverythingItsCataloguesNeed) {
     const QString panelUrl = base("/get.php?username=alice&password=p%261%20x&type=m3u_plus");
     const QString m3uUrl = base("/m3u/generated.m3u?channels=5&movies=2&series=1&seed=4");

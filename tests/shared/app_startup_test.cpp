@@ -3,6 +3,7 @@
 #include "platform/host/engine_view.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/host/window_frame.h"
+#include "platform/store/box.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_config.h"
 #include "shared/config/app_globals.h"
@@ -12,7 +13,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -219,6 +222,60 @@ TEST(ProgramStart, TerminationSignalEndsTheProgramNormally) {
     ASSERT_TRUE(p.waitForFinished(15000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> folderContents(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        files[path] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    return files;
+}
+
+// A second start on a store another process holds: a message window says the player is
+// already running, the program ends with code 1, and the store is left exactly as it was.
+TEST(ProgramStart, SecondInstanceShowsItsMessageAndWritesNothing) {
+    const QString data = qEnvironmentVariable("QV_DATA_DIR");
+    if (data.isEmpty() || qEnvironmentVariableIsSet("QV_STARTUP_CHILD")) GTEST_SKIP();
+    QTemporaryDir home, out;
+    const QString store = home.filePath("Tarnwick/Quorvia Player/localData");
+    // The first instance: this process holds the core box, with something in it.
+    QString error;
+    auto first = Box::open(store, QStringLiteral("hive-quorvia-box"), &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    ASSERT_TRUE(first->put(QStringLiteral("device-key"), QStringLiteral("086607")));
+    const QMap<QString, QByteArray> before = folderContents(store);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QV_GRAB_MESSAGE_TO", out.filePath("message.png"));
+    p.setProcessEnvironment(env);
+    p.start(QDir(data).absoluteFilePath("../QuorviaPlayer"), {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("Quorvia Player is already running."));
+
+    // The window was there to be seen.
+    const QImage shown(out.filePath("message.png"));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_GT(shown.width(), 100);
+    EXPECT_GT(shown.height(), 50);
+    if (const QString keep = qEnvironmentVariable("QV_KEEP_SCREENSHOTS"); !keep.isEmpty())
+        shown.save(keep + "/second-instance-message.png");
+
+    EXPECT_EQ(folderContents(store), before);
+    EXPECT_EQ(first->value(QStringLiteral("device-key")), QStringLiteral("086607"));
 }
 
 }  // namespace

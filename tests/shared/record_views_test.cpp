@@ -9,7 +9,6 @@
 #include "support/ui_harness.h"
 
 #include <algorithm>
-
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -519,11 +518,10 @@ TEST_F(RecordViewPicturesTest, RequestsOfRowsThatLeftOrOfAChangedModelAreDropped
     // The model changes: every request goes at once.
     static_cast<RowList*>(view->model())->setRecords(rows(600, server.base() + "/missing/%1.png"));
     EXPECT_EQ(view->pendingPictureRequests(), 0);
-    // The picture loader stops downloads nobody waits for any more, so of the earlier rows only
-    // those already sent reached the server; the new model's 15 rows all ask.
+    // Requests still queued in the loader when their rows went were never sent; the new
+    // screen's rows all reach the server.
     const auto missingAsked = [&] {
-        return std::count_if(server.hits().cbegin(), server.hits().cend(),
-                             [](const LoopbackServer::Hit& hit) { return hit.path.startsWith("/missing"); });
+        return std::count_if(server.hits().begin(), server.hits().end(), [](const auto& hit) { return hit.path.startsWith("/missing/"); });
     };
     ASSERT_TRUE(qvtest::waitUntil([&] { return view->pendingPictureRequests() == 0 && missingAsked() >= 15; }));
     qvtest::spin(100);

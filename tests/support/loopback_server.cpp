@@ -223,6 +223,12 @@ void LoopbackServer::stream(QTcpSocket* socket, const Reply& reply) {
     };
     auto done = [reply, at] { return !reply.endless && *at >= reply.body.size(); };
     QPointer<QTcpSocket> guard(socket);
+    // A client that gives up closes its side: stop sending at once, as a real server would,
+    // instead of feeding a connection nobody reads.
+    // (Queued: a socket being destroyed emits this too, and must not be touched then.)
+    connect(socket, &QTcpSocket::readChannelFinished, socket, [socket] {
+        QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
+    });
     auto end = [guard, reply] {
         if (!guard) return;
         if (reply.chunked && reply.mode != Reply::Mode::endChunkedEarly) guard->write("0\r\n\r\n");

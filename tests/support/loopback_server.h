@@ -31,7 +31,9 @@ public:
 
     // What a route answers. The hostile kinds a real server may send:
     // - endless: `body` repeated for ever (with `chunked` in chunks, else without a length),
-    //   as fast as the client takes it, until the client goes;
+    //   as fast as the client takes it, until the client goes. Serve it from a
+    //   LoopbackServerThread: a flood on the client's own thread starves Qt's delivery of the
+    //   reply there, and the client then waits for reasons no real server causes;
     // - drip: `dripBytes` of the body every `dripEveryMs` (with `endless`, for ever);
     // - declaredLength: a Content-Length other than the body's size (longer: the body is sent
     //   and the connection closed in an orderly way; huge: the client should refuse it);

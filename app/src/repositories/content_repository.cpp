@@ -57,7 +57,7 @@ std::optional<qint64> gapEnd(qint64 naive) {
     return std::nullopt;
 }
 
-ProgramGuide readGuide(const QByteArray& json, qint64 offset, qint64 now, bool isOnlyReply) {
+ProgramGuide guideFromJson(const QByteArray& json, qint64 offset, qint64 now, bool isOnlyReply) {
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     if (parser.parse(json.constData(), size_t(json.size())).get(root)) return {};
@@ -116,11 +116,41 @@ QList<std::shared_ptr<Record>> readCast(const QByteArray& json) {
 
 }  // namespace
 
+ProgramGuide ContentRepository::readGuide(const QByteArray& json, qint64 offset, qint64 now, bool isOnlyReply) {
+    return guideFromJson(json, offset, now, isOnlyReply);
+}
+
 ContentRepository::ContentRepository()
     : http_(MyHttpOverrides::createHttpClient(kRequestTimeout, this)),
       decodePool_(new QThreadPool(this)),
       reader_(std::make_shared<PanelCatalogueReader>()) {
     decodePool_->setMaxThreadCount(1);
+}
+
+HttpLimits ContentRepository::defaultLimits(RequestKind kind) {
+    switch (kind) {
+        case RequestKind::catalogue: return HttpLimits{kCatalogueLimitBytes, kDeadline};
+        case RequestKind::details: return HttpLimits{kDetailsLimitBytes, kDeadline};
+        case RequestKind::m3u: {
+            // A setting that is missing, unreadable or not positive keeps the default.
+            auto setting = [](const char* key, qint64 fallback) {
+                bool ok = false;
+                const qint64 value = appEnv().value(QString::fromLatin1(key), QString()).trimmed().toLongLong(&ok);
+                return ok && value > 0 ? value : fallback;
+            };
+            const qint64 mb = std::min<qint64>(setting("QV_M3U_MAX_MB", kDefaultM3uLimitMb), 64 * 1024);
+            return HttpLimits{mb * 1024 * 1024, std::chrono::seconds(setting("QV_M3U_DEADLINE_S", kDefaultM3uDeadlineSeconds))};
+        }
+    }
+    return HttpLimits{kDetailsLimitBytes, kDeadline};
+}
+
+HttpLimits ContentRepository::requestLimits(RequestKind kind) const {
+    return limitOverrides_[int(kind)].value_or(defaultLimits(kind));
+}
+
+void ContentRepository::setRequestLimits(RequestKind kind, std::optional<HttpLimits> limits) {
+    limitOverrides_[int(kind)] = limits;
 }
 
 ContentRepository::~ContentRepository() { decodePool_->waitForDone(); }
@@ -179,7 +209,9 @@ std::optional<qint64> ContentRepository::localSeconds(const QString& text, const
 // Catalogues stay UTF-8 bytes from the wire to the box file and back to the parser.
 QByteArray ContentRepository::readStored(const QString& key) const { return storage().getStringDataUtf8(key); }
 
-void ContentRepository::writeStored(const QString& key, const QByteArray& json) { storage().saveStringDataUtf8(key, json); }
+bool ContentRepository::writeStored(const QString& key, const QByteArray& json) {
+    return storage().saveStringDataUtf8(key, json);
+}
 
 void ContentRepository::startLoad() {
     StorageRepository& store = storage();
@@ -246,9 +278,9 @@ QUrl ContentRepository::panelUrl(const QString& actionAndParameters) const {
     return QUrl(globals().apiBaseUrl + QStringLiteral("&action=") + actionAndParameters);
 }
 
-QCoro::Task<std::optional<QByteArray>> ContentRepository::fetch(QUrl url) {
+QCoro::Task<std::optional<QByteArray>> ContentRepository::fetch(QUrl url, RequestKind kind) {
     // Whatever type the reply declares: many panels send their JSON as text/html.
-    const HttpResponse response = co_await http_->get(url);
+    const HttpResponse response = co_await http_->get(url, {}, requestLimits(kind));
     if (!response.ok) co_return std::nullopt;
     co_return response.body;
 }
@@ -288,9 +320,12 @@ QCoro::Task<std::optional<QList<Record>>> ContentRepository::loadCatalogue(Conte
             // An empty reply never replaces a stored copy that has items: a panel that sends
             // nothing for a while must not cost the user the catalogue. With nothing stored it
             // is kept as "[]", so a panel without series does not make every start a refresh.
-            if (!isEmptyArray(*body)) writeStored(saved.key, *body);
-            else if (saved.stored.isEmpty()) writeStored(saved.key, QByteArrayLiteral("[]"));
-            report(box, Outcome::fetched);
+            // A copy that could not be written (a full disk) does not count as fetched: the
+            // refresh time must not promise a stored copy that is not there.
+            bool stored = true;
+            if (!isEmptyArray(*body)) stored = writeStored(saved.key, *body);
+            else if (saved.stored.isEmpty()) stored = writeStored(saved.key, QByteArrayLiteral("[]"));
+            report(box, stored ? Outcome::fetched : Outcome::failed);
             co_return records;
         }
     }
@@ -350,56 +385,109 @@ QCoro::Task<M3uParser::Result> ContentRepository::parseM3U(QString url) {
     QPointer<ContentRepository> self(this);
     const QString box = storage().dataBoxName();
     QByteArray text = storage().getStringDataUtf8(QString::fromLatin1(kM3uDataKey));
-    if (text.isEmpty()) {
-        const HttpResponse response = co_await http_->get(QUrl(url));
+    const bool downloaded = text.isEmpty();
+    if (downloaded) {
+        const HttpResponse response = co_await http_->get(QUrl(url), {}, requestLimits(RequestKind::m3u));
         if (!self || storage().dataBoxName() != box || !response.ok) co_return M3uParser::Result{};
         text = response.body;
         // The store keeps text: a playlist in another encoding is kept with its odd bytes
         // replaced rather than refused.
         if (!simdjson::validate_utf8(text.constData(), size_t(text.size()))) text = QString::fromUtf8(text).toUtf8();
-        if (!text.isEmpty()) storage().saveStringDataUtf8(QString::fromLatin1(kM3uDataKey), text);
     }
     StorageRepository& store = storage();
     M3uParser::Marks marks{store.getFavoriteContents(ContentsType::movie),   store.getWatchedContents(ContentsType::movie),
                            store.getFavoriteContents(ContentsType::series),  store.getWatchedContents(ContentsType::series),
                            store.getFavoriteContents(ContentsType::episod),  store.getWatchedContents(ContentsType::episod),
                            store.getFavoriteContents(ContentsType::channel), store.getWatchedContents(ContentsType::channel)};
-    if (text.size() < kInlineDecodeBytes) co_return M3uParser::parseUtf8(text, marks);
-    QFuture<M3uParser::Result> parsing = QtConcurrent::run(decodePool_, [text, marks] { return M3uParser::parseUtf8(text, marks); });
-    co_return co_await takeFutureResult(std::move(parsing), M3uParser::Result{});
+    M3uParser::Result result;
+    if (text.size() < kInlineDecodeBytes) {
+        result = M3uParser::parseUtf8(text, marks);
+    } else {
+        QFuture<M3uParser::Result> parsing =
+            QtConcurrent::run(decodePool_, [text, marks] { return M3uParser::parseUtf8(text, marks); });
+        result = co_await takeFutureResult(std::move(parsing), M3uParser::Result{});
+        if (!self || storage().dataBoxName() != box) co_return M3uParser::Result{};
+    }
+    // Only a download that holds a playlist is kept: a page of binary or an error page served
+    // as the playlist would otherwise be reused at every start until a reload.
+    const bool hasEntries = !result.movies.isEmpty() || !result.series.isEmpty() || !result.channels.isEmpty();
+    if (downloaded && hasEntries) storage().saveStringDataUtf8(QString::fromLatin1(kM3uDataKey), text);
+    co_return result;
 }
 
-QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString streamId, bool isOnlyReply) {
+template <typename Result>
+QCoro::Task<std::optional<Result>> ContentRepository::decodeReply(QByteArray body,
+                                                                  std::function<Result(const QByteArray&)> read,
+                                                                  StillWanted wanted) {
+    QPointer<ContentRepository> self(this);
+    const QString box = storage().dataBoxName();
+    auto stillWanted = [&] { return self && storage().dataBoxName() == box && (!wanted || wanted()); };
+    if (!stillWanted()) co_return std::nullopt;
+    if (body.size() < kInlineDecodeBytes) co_return read(body);
+    // A guide of a hundred thousand entries takes a second to read: never on the UI thread.
+    QFuture<Result> decoding = QtConcurrent::run(decodePool_, [body = std::move(body), read] { return read(body); });
+    Result result = co_await takeFutureResult(std::move(decoding), Result{});
+    if (!stillWanted()) {
+        // The records go with the worker's next job rather than with the UI thread.
+        if (self) decodePool_->start([dropped = std::make_shared<Result>(std::move(result))] {});
+        co_return std::nullopt;
+    }
+    co_return result;
+}
+
+QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString streamId, bool isOnlyReply, StillWanted wanted) {
     QPointer<ContentRepository> self(this);
     const auto body = co_await fetch(panelUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(streamId)));
     if (!self || !body) co_return ProgramGuide{};
-    co_return readGuide(*body, globals().serverTimeOffset, now().toSecsSinceEpoch(), isOnlyReply);
+    const qint64 offset = globals().serverTimeOffset;
+    const qint64 nowSeconds = now().toSecsSinceEpoch();
+    std::function<ProgramGuide(const QByteArray&)> read = [offset, nowSeconds, isOnlyReply](const QByteArray& json) {
+        return readGuide(json, offset, nowSeconds, isOnlyReply);
+    };
+    auto guide = co_await decodeReply(*body, read, std::move(wanted));
+    co_return guide ? std::move(*guide) : ProgramGuide{};
 }
 
-QCoro::Task<JsonReply> ContentRepository::getDetails(ContentsType kind, QString id) {
+QCoro::Task<JsonReply> ContentRepository::getDetails(ContentsType kind, QString id, StillWanted wanted) {
+    QPointer<ContentRepository> self(this);
     const QString action = kind == ContentsType::movie ? QStringLiteral("get_vod_info&vod_id=")
                                                        : QStringLiteral("get_series_info&series_id=");
-    const auto body = co_await fetch(panelUrl(action + encoded(id)));
-    if (!body) co_return JsonReply{};
-    co_return JsonReply::parseObject(*body).value_or(JsonReply{});
+    const auto body = co_await fetch(panelUrl(action + encoded(id)), RequestKind::details);
+    if (!self || !body) co_return JsonReply{};
+    std::function<JsonReply(const QByteArray&)> read = [](const QByteArray& json) {
+        return JsonReply::parseObject(json).value_or(JsonReply{});
+    };
+    auto details = co_await decodeReply(*body, read, std::move(wanted));
+    co_return details ? std::move(*details) : JsonReply{};
 }
 
-QCoro::Task<QList<CastModelPtr>> ContentRepository::getCasts(QString tmdbMovieId) {
+template <typename Record>
+QCoro::Task<QList<std::shared_ptr<Record>>> ContentRepository::tmdbCast(QUrl url, StillWanted wanted) {
+    QPointer<ContentRepository> self(this);
+    HttpLimits limits = requestLimits(RequestKind::details);
+    // The key travels in the query: a redirect must not hand it to another host.
+    limits.sameOriginRedirectsOnly = true;
+    const HttpResponse response = co_await http_->get(url, {}, limits);
+    if (!self || !response.ok) co_return {};
+    std::function<QList<std::shared_ptr<Record>>(const QByteArray&)> read = [](const QByteArray& json) {
+        return readCast<Record>(json);
+    };
+    auto cast = co_await decodeReply(response.body, read, std::move(wanted));
+    co_return cast ? std::move(*cast) : QList<std::shared_ptr<Record>>{};
+}
+
+QCoro::Task<QList<CastModelPtr>> ContentRepository::getCasts(QString tmdbMovieId, StillWanted wanted) {
     // Items without a TMDB id have no cast; asking would only send the key for nothing.
     if (tmdbMovieId.isEmpty()) co_return {};
     const QUrl url(tmdbApiBase() + QStringLiteral("/3/movie/") + encoded(tmdbMovieId) +
                    QStringLiteral("/credits?api_key=") + encoded(globals().tmdbApiKey) + QStringLiteral("&language=en-US"));
-    const auto body = co_await fetch(url);
-    if (!body) co_return {};
-    co_return readCast<CastModel>(*body);
+    co_return co_await tmdbCast<CastModel>(url, std::move(wanted));
 }
 
-QCoro::Task<QList<CastMovieModelPtr>> ContentRepository::getMoviesOfCast(QString tmdbPersonId) {
+QCoro::Task<QList<CastMovieModelPtr>> ContentRepository::getMoviesOfCast(QString tmdbPersonId, StillWanted wanted) {
     if (tmdbPersonId.isEmpty()) co_return {};
     const QUrl url(tmdbApiBase() + QStringLiteral("/3/person/") + encoded(tmdbPersonId) +
                    QStringLiteral("/movie_credits?api_key=") + encoded(globals().tmdbApiKey) +
                    QStringLiteral("&language=en-US"));
-    const auto body = co_await fetch(url);
-    if (!body) co_return {};
-    co_return readCast<CastMovieModel>(*body);
+    co_return co_await tmdbCast<CastMovieModel>(url, std::move(wanted));
 }

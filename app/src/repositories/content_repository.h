@@ -7,6 +7,7 @@
 #include "models/content_model.h"
 #include "models/enums.h"
 #include "models/program_model.h"
+#include "platform/net/http_client.h"
 #include "repositories/json_reply.h"
 #include "repositories/m3u_parser.h"
 
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HttpClient;
 class PanelCatalogueReader;
@@ -56,12 +58,34 @@ struct SavedData {
 // rewritten only after a load in which all six catalogues were fetched successfully. A fetch
 // that fails falls back to the stored copy, and a stored copy that does not decode is fetched.
 //
-// Everything runs on the UI thread; big replies are decoded on a worker thread. A result that
-// arrives after another playlist was selected is neither stored nor returned.
+// Everything runs on the UI thread; big replies (catalogues, guides, details, casts) are decoded
+// on a worker thread. A result that arrives after another playlist was selected, or that its
+// caller no longer wants, is neither stored nor returned.
+//
+// Every request is bounded by the limits of its kind (requestLimits): a panel or TMDB server
+// decides how much it sends, not how much the player holds.
 class ContentRepository : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds kRequestTimeout{180};
+
+    // What the requests of each kind may cost. Catalogues and guides: enough for an account of
+    // 250,000 movies. Details and TMDB replies: one item's worth with plenty to spare. M3U
+    // downloads: the settings QV_M3U_MAX_MB and QV_M3U_DEADLINE_S.
+    enum class RequestKind { catalogue, details, m3u };
+    static constexpr qint64 kCatalogueLimitBytes = 512LL * 1024 * 1024;
+    static constexpr qint64 kDetailsLimitBytes = 64LL * 1024 * 1024;
+    static constexpr std::chrono::seconds kDeadline{180};
+    static constexpr qint64 kDefaultM3uLimitMb = 256;
+    static constexpr qint64 kDefaultM3uDeadlineSeconds = 300;
+    static HttpLimits defaultLimits(RequestKind kind);
+    HttpLimits requestLimits(RequestKind kind) const;
+    // For tests: other limits for one kind (the defaults again with nothing).
+    void setRequestLimits(RequestKind kind, std::optional<HttpLimits> limits);
+
+    // Asked after the reply arrived and after it was decoded: false drops the reply (the
+    // screen that asked is gone, or shows another item by now). Empty: always wanted.
+    using StillWanted = std::function<bool()>;
 
     static constexpr const char* kUpdatePeriodKey = "content-update-period";
     static constexpr const char* kUpdateDateKey = "saved-content-update-date";
@@ -94,11 +118,12 @@ public:
 
     // `streamId` of a live channel; with `isOnlyReply` the list keeps only programmes with an
     // archive, while the running programme is found among all of them.
-    QCoro::Task<ProgramGuide> getPrograms(QString streamId, bool isOnlyReply = false);
+    QCoro::Task<ProgramGuide> getPrograms(QString streamId, bool isOnlyReply = false, StillWanted wanted = {});
     // Movie details for `movie`, series details for every other kind.
-    QCoro::Task<JsonReply> getDetails(ContentsType kind, QString id);
-    QCoro::Task<QList<CastModelPtr>> getCasts(QString tmdbMovieId);
-    QCoro::Task<QList<CastMovieModelPtr>> getMoviesOfCast(QString tmdbPersonId);
+    QCoro::Task<JsonReply> getDetails(ContentsType kind, QString id, StillWanted wanted = {});
+    // TMDB requests follow no redirect to another host: their address carries the key.
+    QCoro::Task<QList<CastModelPtr>> getCasts(QString tmdbMovieId, StillWanted wanted = {});
+    QCoro::Task<QList<CastMovieModelPtr>> getMoviesOfCast(QString tmdbPersonId, StillWanted wanted = {});
 
     // Storage key of a catalogue: "saved-movie-categories", "saved-movies", ...
     static QString storageKey(ContentsType kind, bool categories);
@@ -107,6 +132,10 @@ public:
     // A panel local time "yyyy-MM-dd HH:mm:ss" read as the device's local time; a time that
     // falls into a daylight-saving gap is the first valid time after it. Invalid: nothing.
     static std::optional<qint64> localSeconds(const QString& text, const char* format = "yyyy-MM-dd HH:mm:ss");
+
+    // A guide reply as records: panel local times plus `offset` seconds, the programme running
+    // at `now` (epoch seconds) found among all entries.
+    static ProgramGuide readGuide(const QByteArray& json, qint64 offset, qint64 now, bool isOnlyReply);
 
     // The base address of TMDB's API (setting QV_TMDB_API_URL).
     static QString tmdbApiBase();
@@ -138,10 +167,17 @@ private:
     void report(const QString& box, Outcome outcome);
     QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
     QUrl panelUrl(const QString& actionAndParameters) const;
-    QCoro::Task<std::optional<QByteArray>> fetch(QUrl url);
+    QCoro::Task<std::optional<QByteArray>> fetch(QUrl url, RequestKind kind = RequestKind::catalogue);
+    // Decodes a guide, details or cast reply: on the UI thread when small, else on the decode
+    // worker. Nothing when the caller no longer wants it, before or after the decode.
+    template <typename Result>
+    QCoro::Task<std::optional<Result>> decodeReply(QByteArray body, std::function<Result(const QByteArray&)> read,
+                                                  StillWanted wanted);
+    template <typename Record>
+    QCoro::Task<QList<std::shared_ptr<Record>>> tmdbCast(QUrl url, StillWanted wanted);
     StorageRepository& storage() const;
     QByteArray readStored(const QString& key) const;
-    void writeStored(const QString& key, const QByteArray& json);
+    bool writeStored(const QString& key, const QByteArray& json);
 
     HttpClient* http_;
     // Replies are decoded one at a time on one worker: the records of every load come from
@@ -150,4 +186,5 @@ private:
     std::shared_ptr<PanelCatalogueReader> reader_;
     std::function<QDateTime()> clock_;
     Load load_;
+    std::optional<HttpLimits> limitOverrides_[3];
 };

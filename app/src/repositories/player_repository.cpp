@@ -90,7 +90,13 @@ QCoro::Task<bool> PlayerRepository::watched(ContentsType kind, QString id) {
     const auto key = watchedKey(kind);
     if (!key || !storage_.hasDataBox()) co_return false;
     QStringList list = storage_.getListData(*key);
-    if (!list.contains(id)) {
+    if (kind == ContentsType::channel) {
+        // The live screen's "Recently Viewed" lists channels in this order: a channel watched
+        // again comes first, and is listed once.
+        list.removeAll(id);
+        list.insert(0, id);
+        storage_.saveListData(*key, list);
+    } else if (!list.contains(id)) {
         list.insert(0, id);
         storage_.saveListData(*key, list);
     }

@@ -40,7 +40,8 @@ public:
     // percent-encoded, so one with "&" or "#" stays one query value.
     QString getProgramPlayUrl(const QString& streamId, const ProgramModel& program) const;
 
-    // Puts the id first in the kind's watched list unless it is there already.
+    // Puts the id first in the kind's watched list unless it is there already; a channel is
+    // put first also when it is listed (once: its older place is dropped).
     QCoro::Task<bool> watched(ContentsType kind, QString id);
     // Takes the id out of the kind's favourites when it is there, else adds it at the end.
     QCoro::Task<bool> liked(ContentsType kind, QString id);

@@ -82,7 +82,9 @@ PlaylistRepository::PlaylistRepository()
       contentsReset_([](QObject* context) {
           if (ContentBloc* content = BlocProvider::read<ContentBloc>(context)) content->clear();
       }),
-      closeDataBox_([this](const QString& id) { storage_.closeDataBox(id); }) {}
+      closeDataBox_([this](const QString& id) { storage_.closeDataBox(id); }) {
+    http_->setLimits(HttpLimits{kReplyLimitBytes, kRequestDeadline});
+}
 
 PlaylistRepository::~PlaylistRepository() { *life_ = false; }
 
@@ -461,9 +463,9 @@ std::optional<PlaylistRepository::PanelAccount> PlaylistRepository::splitPanelAd
         QString query = parsed.query(QUrl::FullyEncoded);
         query.replace(u'+', QStringLiteral("%20"));
         QList<QPair<QString, QString>> firsts;
-        for (const auto& [name, value] : QUrlQuery(query).queryItems(QUrl::FullyDecoded)) {
-            const bool seen = std::any_of(firsts.begin(), firsts.end(), [&](const auto& p) { return p.first == name; });
-            if (!seen) firsts.append({name, value});
+        for (const auto& item : QUrlQuery(query).queryItems(QUrl::FullyDecoded)) {
+            const bool seen = std::any_of(firsts.begin(), firsts.end(), [&](const auto& p) { return p.first == item.first; });
+            if (!seen) firsts.append(item);
         }
         for (const auto& [name, value] : firsts) {
             if (value.isEmpty()) continue;

@@ -36,13 +36,17 @@ class QWidget;
 //
 // Operations that need the screen tree take the calling screen as `context`; the state
 // holders are found through it (BlocProvider). Every request goes through one HTTP client
-// with a 60-second time-out. Nothing here raises errors to its caller: a failure is false or
+// with a 60-second time-out, a 60-second deadline and a reply limit of a few MB (the maker's
+// replies and panel logins are small; anything bigger is a broken or hostile server). Nothing here raises errors to its caller: a failure is false or
 // nothing. Nothing here logs a payload, a token, the PIN or an address.
 class PlaylistRepository {
 public:
     PlaylistRepository();
     ~PlaylistRepository();
 
+    static constexpr qint64 kReplyLimitBytes = 4LL * 1024 * 1024;
+    static constexpr std::chrono::seconds kRequestDeadline{60};
+    // The client of every request here; tests shorten its time-out and limits.
     HttpClient& httpClient() { return *http_; }
 
     // Token headers, all from one time stamp, in the order they are sent.

@@ -47,6 +47,7 @@ QCoro::Task<> StorageRepository::initCoreStorage() {
     }
     QString error;
     core_ = store_->open(QString::fromLatin1(kCoreBoxName), &error);
+    coreHeldElsewhere_ = !core_ && error == QLatin1String(Box::kHeldElsewhereError);
     if (!core_) qWarning("StorageRepository: cannot open the core box: %s", qPrintable(error));
 }
 
@@ -117,14 +118,17 @@ QString StorageRepository::getStringData(const QString& key) const {
     return data_->value(key).value_or(QString());
 }
 
-void StorageRepository::saveStringDataUtf8(const QString& key, const QByteArray& utf8Value) {
+bool StorageRepository::saveStringDataUtf8(const QString& key, const QByteArray& utf8Value) {
     if (!data_ || !data_->isOpen()) {
         qWarning("StorageRepository: no open data box; \"%s\" not saved", qPrintable(key));
-        return;
+        return false;
     }
     QString error;
-    if (!data_->putUtf8(key, utf8Value, &error))
+    if (!data_->putUtf8(key, utf8Value, &error)) {
         qWarning("StorageRepository: \"%s\" not saved in the data box: %s", qPrintable(key), qPrintable(error));
+        return false;
+    }
+    return true;
 }
 
 QByteArray StorageRepository::getStringDataUtf8(const QString& key) const {

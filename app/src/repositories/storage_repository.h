@@ -39,8 +39,9 @@ public:
 
     void saveStringData(const QString& key, const QString& value);
     QString getStringData(const QString& key) const;
-    // The same text as UTF-8, for big JSON values that are parsed as bytes anyway.
-    void saveStringDataUtf8(const QString& key, const QByteArray& utf8Value);
+    // The same text as UTF-8, for big JSON values that are parsed as bytes anyway. False when
+    // the value was not written (no open box, a failed write).
+    bool saveStringDataUtf8(const QString& key, const QByteArray& utf8Value);
     QByteArray getStringDataUtf8(const QString& key) const;
     // Id lists (favourites, watched items, hidden categories, category orders, resume
     // entries): written and read through IdList, so an element may hold "," or "%".
@@ -54,6 +55,9 @@ public:
     QCoro::Task<> clearCoreData();
 
     bool hasCoreBox() const;
+    // The last initCoreStorage failed because another process holds the core box: another
+    // instance of the player runs on this store.
+    bool coreBoxHeldElsewhere() const { return coreHeldElsewhere_; }
     bool hasDataBox() const;
     QString dataBoxName() const;
 
@@ -67,5 +71,6 @@ private:
 
     std::unique_ptr<BoxStore> store_;
     Box* core_ = nullptr;
+    bool coreHeldElsewhere_ = false;
     Box* data_ = nullptr;
 };

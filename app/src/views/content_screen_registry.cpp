@@ -25,7 +25,10 @@ static HomeContentScreens::Factory searchScreen() { return {}; }
 static HomeContentScreens::Factory latestScreen() { return {}; }
 
 // Live TV screen (menu entry Live TV; gets onFullScreenToggle).
-static HomeContentScreens::Factory channelsScreen() { return {}; }
+#include "views/channels/channels_screen.h"
+static HomeContentScreens::Factory channelsScreen() {
+    return [](const HomeContentScreens::Args& args) { return new ChannelsScreen(args.callbacks.onFullScreenToggle); };
+}
 
 // Movie and series catalogue, shown inside ContentsScreen (menu entries Movies and Series;
 // gets setCoverImage and args.contentType).

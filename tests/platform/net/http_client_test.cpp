@@ -1,6 +1,7 @@
 #include "platform/net/http_client.h"
 
 #include "support/loopback_server.h"
+#include "support/loopback_server_thread.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -83,6 +84,99 @@ TEST_F(HttpClientTest, SilentServerEndsInTimeOutAndCutBodyFails) {
     EXPECT_TRUE(timedOut.timedOut);
     const HttpResponse truncated = qvtest::await(client.get(server.url("/cut")));
     EXPECT_FALSE(truncated.ok);
+}
+
+TEST_F(HttpClientTest, RepliesOverTheLimitAreRefusedWhileTheyArrive) {
+    using Reply = LoopbackServer::Reply;
+    constexpr qint64 kLimit = 256 * 1024;
+    const QByteArray atLimit(kLimit, 'a');
+    const QByteArray overLimit(kLimit + 1, 'o');
+    Reply huge{200, "[1,2,3]"};
+    huge.declaredLength = 1000LL * 1000 * 1000 * 1000;  // refused from the header alone
+    Reply overChunked{200, overLimit};
+    overChunked.chunked = true;
+    LoopbackServerThread floods([=](LoopbackServer& s) {
+        s.route("GET", "/endless-chunked", Reply::endlessBody(true));
+        s.route("GET", "/endless-unframed", Reply::endlessBody(false));
+        s.route("POST", "/post-endless", Reply::endlessBody(true));
+        s.route("GET", "/over-declared", Reply{200, overLimit});
+        s.route("GET", "/over-chunked", overChunked);
+        s.route("GET", "/huge-declared", huge);
+        s.route("GET", "/at-limit", Reply{200, atLimit});
+    });
+    struct Case {
+        const char* path;
+        bool ok;
+    };
+    const Case cases[] = {{"/endless-chunked", false}, {"/endless-unframed", false}, {"/over-declared", false},
+                          {"/over-chunked", false},    {"/huge-declared", false},    {"/at-limit", true}};
+    HttpClient client(10s);
+    client.setLimits(HttpLimits{kLimit, 20s});
+    for (const Case& c : cases) {
+        const HttpResponse r = qvtest::await(client.get(floods.url(QString::fromLatin1(c.path))), 30000);
+        EXPECT_EQ(r.ok, c.ok) << c.path;
+        EXPECT_EQ(r.tooLarge, !c.ok) << c.path;
+        EXPECT_FALSE(r.timedOut) << c.path;
+        EXPECT_EQ(r.body.size(), c.ok ? kLimit : 0) << c.path;
+    }
+    // The same limits for a POST, given with the request. (Qt sometimes stalls a flood answering
+    // a POST before the limit is reached; the request then ends at its time-out instead.)
+    HttpClient unlimited(2s);
+    const HttpResponse posted =
+        qvtest::await(unlimited.post(floods.url("/post-endless"), "{}", {}, HttpLimits{kLimit, 5s}), 30000);
+    EXPECT_FALSE(posted.ok);
+    EXPECT_TRUE(posted.tooLarge || posted.timedOut);
+    EXPECT_TRUE(posted.body.isEmpty());
+    // A refused flood leaves the client free for the next request.
+    EXPECT_TRUE(qvtest::await(client.get(floods.url("/at-limit"))).ok);
+}
+
+TEST_F(HttpClientTest, ADrippingServerFailsAtTheDeadline) {
+    // One byte a second never trips the time-out of silence; only the deadline ends it.
+    server.route("GET", "/drip", LoopbackServer::Reply::drip(QByteArray(20, 'd'), 1, 1000));
+    server.route("GET", "/quick", LoopbackServer::Reply{200, "{}"});
+    HttpClient client(5s);
+    client.setLimits(HttpLimits{1024, 2500ms});
+    const HttpResponse dripped = qvtest::await(client.get(server.url("/drip")), 30000);
+    EXPECT_FALSE(dripped.ok);
+    EXPECT_TRUE(dripped.timedOut);
+    EXPECT_TRUE(dripped.body.isEmpty());
+    // The deadline of a finished request fires into nothing.
+    EXPECT_TRUE(qvtest::await(client.get(server.url("/quick"))).ok);
+}
+
+TEST_F(HttpClientTest, ABodyShorterThanItsDeclaredLengthFails) {
+    // A whole JSON array followed by a close before the declared length: Qt takes the close for
+    // the end in some runs, so several runs.
+    QByteArray array = "[";
+    while (array.size() < 45000) array += "{\"stream_id\":1,\"name\":\"x\"},";
+    array.back() = ']';
+    LoopbackServer::Reply cut{200, array};
+    cut.declaredLength = 1000000;
+    server.route("GET", "/cut", cut);
+    HttpClient client(5s);
+    for (int run = 0; run < 8; ++run) {
+        const HttpResponse r = qvtest::await(client.get(server.url("/cut")));
+        EXPECT_FALSE(r.ok) << run;
+        EXPECT_TRUE(r.body.isEmpty()) << run;
+    }
+}
+
+TEST_F(HttpClientTest, SameOriginRequestsFollowNoRedirectToAnotherHost) {
+    LoopbackServer other;
+    other.route("GET", "/there", LoopbackServer::Reply{200, "{\"moved\":true}"});
+    server.route("GET", "/away", LoopbackServer::Reply::redirect(other.otherHostUrl("/there")));
+    server.route("GET", "/here", LoopbackServer::Reply::redirect(server.url("/final")));
+    server.route("GET", "/final", LoopbackServer::Reply{200, "{}"});
+    HttpClient client(5s);
+    HttpLimits sameOrigin{1024, 10s, true};
+    const HttpResponse away = qvtest::await(client.get(server.url("/away?api_key=k"), {}, sameOrigin));
+    EXPECT_FALSE(away.ok);
+    EXPECT_TRUE(other.hits().isEmpty());
+    EXPECT_TRUE(qvtest::await(client.get(server.url("/here"), {}, sameOrigin)).ok);
+    // Other requests still follow a redirect to another host.
+    EXPECT_TRUE(qvtest::await(client.get(server.url("/away"))).ok);
+    EXPECT_EQ(other.hits().size(), 1);
 }
 
 TEST_F(HttpClientTest, ErrorTextsNeverCarryTheAddress) {

@@ -54,10 +54,12 @@ TEST_F(ServiceLocatorTest, ReadyOnlyAfterAsynchronousStartFinished) {
                                                 co_await gate.wait();
                                             });
     bool ready = false;
-    auto waiting = [&]() -> QCoro::Task<> {
+    // Named: the coroutine reads its captures through the lambda, which must outlive it.
+    auto waiter = [&]() -> QCoro::Task<> {
         co_await getIt().allReady();
         ready = true;
-    }();
+    };
+    auto waiting = waiter();
     EXPECT_TRUE(started);
     qvtest::spin(20);
     EXPECT_FALSE(ready);

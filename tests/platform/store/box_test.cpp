@@ -294,6 +294,48 @@ TEST_F(BoxTest, LeftoverCompactionFileIsDiscardedOrRestored) {
     }
 }
 
+TEST_F(BoxTest, ALinkInPlaceOfABoxFileFailsTheOpenAndLeavesItsTargetAlone) {
+    // The target looks like a box with a damaged tail: recovery through the link would cut it.
+    const QByteArray victimBytes = textFrame("mine", QByteArray("keep")) + QByteArray("not a frame");
+    const QString victim = dir_.filePath("victim.dat");
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    struct Case {
+        const char* name;
+        const char* linked;  // which file of box "b" is the link
+        const char* message;
+    };
+    const Case cases[] = {
+        {"box file", ".qvbox", "The box file is a symbolic link"},
+        {"lock file", ".lock", "The lock file is a symbolic link"},
+        {"compaction file left alone", ".qvboxc", "The compaction file is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeAll(victim, victimBytes));
+        const QString link = folder() + "/b" + c.linked;
+        ASSERT_TRUE(QFile::link(victim, link));
+        QString error;
+        qvtest::MessageCapture messages;
+        EXPECT_FALSE(Box::open(folder(), QStringLiteral("b"), &error));
+        EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.message))) << error.toStdString();
+        EXPECT_FALSE(messages.contains(QStringLiteral("Recovering")));
+        EXPECT_EQ(readAll(victim), victimBytes);
+        ASSERT_TRUE(QFile::remove(link));
+        QFile::remove(folder() + "/b.lock");
+        QFile::remove(boxFile("b"));
+    }
+
+    // A link put where an open box compacts: the compaction fails, the target stays as it was.
+    auto box = openBox(QStringLiteral("c"));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(box->put(QStringLiteral("k"), QStringLiteral("v%1").arg(i)));
+    ASSERT_TRUE(QFile::link(victim, box->compactionPath()));
+    QString error;
+    EXPECT_FALSE(box->compact(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("symbolic link"))) << error.toStdString();
+    EXPECT_EQ(readAll(victim), victimBytes);
+    EXPECT_EQ(box->value(QStringLiteral("k")), QStringLiteral("v4"));
+}
+
 TEST_F(BoxTest, SecondOpenFailsWithoutTouchingTheOwnersFiles) {
     auto owner = openBox(QStringLiteral("shared"));
     ASSERT_TRUE(owner->put(QStringLiteral("k"), QStringLiteral("v")));

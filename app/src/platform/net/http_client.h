@@ -9,12 +9,26 @@
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 
+class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// What one request may cost. A server decides how much it sends and how slowly; these bounds
+// decide how much of that the player accepts. Passing a bound ends the request the way a
+// failed request ends.
+struct HttpLimits {
+    qint64 maxBodyBytes = 0;                // 0: no limit
+    std::chrono::milliseconds deadline{0};  // from sending to the last byte; 0: none
+    // Redirects may lead only to the same scheme, host and port (requests that carry a key
+    // meant for one service).
+    bool sameOriginRedirectsOnly = false;
+};
 
 // What a request gave. `ok` only for a complete answer with a status from 200 to 299.
 struct HttpResponse {
@@ -22,12 +36,16 @@ struct HttpResponse {
     int status = 0;            // 0 when no HTTP answer arrived
     QByteArray body;           // empty for downloads (the body went to the file)
     QByteArray contentType;
-    bool timedOut = false;
+    bool timedOut = false;     // the inactivity time-out or the deadline passed
+    bool tooLarge = false;     // the body (declared or received) passed the byte limit
     QString error;             // transport error text; never carries the address
 };
 
 // The one way the application talks HTTP. Every request carries the process-wide user agent
-// and this client's time-out (time without any data moving; 0 = none).
+// and this client's time-out (time without any data moving; 0 = none), and is bounded by the
+// client's limits unless the request brings its own.
+//
+// A body only counts when it is whole: a reply that ends before its declared length fails.
 //
 // Nothing here logs an address: panel and API addresses carry user names, passwords and keys.
 class HttpClient : public QObject {
@@ -38,10 +56,13 @@ public:
 
     void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
     std::chrono::milliseconds timeout() const { return timeout_; }
+    void setLimits(HttpLimits limits) { limits_ = limits; }
+    HttpLimits limits() const { return limits_; }
 
-    QCoro::Task<HttpResponse> get(QUrl url, HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> get(QUrl url, HttpHeaders headers = {}, std::optional<HttpLimits> limits = std::nullopt);
     // The body is sent as application/json.
-    QCoro::Task<HttpResponse> post(QUrl url, QByteArray body, HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> post(QUrl url, QByteArray body, HttpHeaders headers = {},
+                                   std::optional<HttpLimits> limits = std::nullopt);
     // Streams the body into `filePath`; the file is removed again when the answer is not ok.
     QCoro::Task<HttpResponse> download(QUrl url, QString filePath, HttpHeaders headers = {});
 
@@ -50,11 +71,13 @@ public:
     static QString userAgent();
 
 private:
-    QNetworkRequest makeRequest(const QUrl& url, const HttpHeaders& headers) const;
-    QCoro::Task<HttpResponse> finish(QNetworkReply* reply, bool keepBody);
+    QNetworkRequest makeRequest(const QUrl& url, const HttpHeaders& headers, const HttpLimits& limits) const;
+    // Reads the reply to its end: into the response's body, or into `file` when given.
+    QCoro::Task<HttpResponse> finish(QNetworkReply* reply, HttpLimits limits, std::shared_ptr<QFile> file);
 
     QNetworkAccessManager* manager_;
     std::chrono::milliseconds timeout_;
+    HttpLimits limits_;
 };
 
 // Installs the product's user agent for every HTTP request the application makes.

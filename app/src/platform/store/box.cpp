@@ -47,9 +47,22 @@ QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(nativePath(path).toStdString()); }
 QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// Without following a link: a link counts as a file that is there.
 bool fileExists(const QString& path) {
     struct stat st {};
-    return ::stat(nativePath(path).constData(), &st) == 0;
+    return ::lstat(nativePath(path).constData(), &st) == 0;
+}
+
+bool isSymbolicLink(const QString& path) {
+    struct stat st {};
+    return ::lstat(nativePath(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Every file of a box is opened with O_NOFOLLOW: a link put in its place must not let recovery
+// cut, or compaction overwrite, whatever file the link points at.
+QString openFailure(const QString& what, int error) {
+    if (error == ELOOP) return what + QStringLiteral(" is a symbolic link; the box is not opened through links.");
+    return QStringLiteral("Could not open ") + what + QStringLiteral(": ") + errnoText(error);
 }
 
 // Writes every byte of `parts` at `offset`, continuing after short writes.
@@ -155,6 +168,11 @@ std::unique_ptr<Box> Box::open(const QString& folder, const QString& name, QStri
             return nullptr;
         }
     } else if (fileExists(compaction)) {
+        // Restoring would move the link into the box file's place.
+        if (isSymbolicLink(compaction)) {
+            setError(error, openFailure(QStringLiteral("The compaction file"), ELOOP));
+            return nullptr;
+        }
         reportRecovery("Restoring compacted file.");
         if (const std::error_code ec = renameFunction()(fsPath(compaction), fsPath(box->boxPath_))) {
             setError(error, QStringLiteral("Could not restore the compacted file: ") + QString::fromStdString(ec.message()));
@@ -163,9 +181,9 @@ std::unique_ptr<Box> Box::open(const QString& folder, const QString& name, QStri
         syncFolder(box->boxPath_);
     }
 
-    box->fd_ = ::open(nativePath(box->boxPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    box->fd_ = ::open(nativePath(box->boxPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (box->fd_ < 0) {
-        setError(error, QStringLiteral("Could not open the box file: ") + errnoText(errno));
+        setError(error, openFailure(QStringLiteral("The box file"), errno));
         return nullptr;
     }
     if (!box->load(error)) return nullptr;
@@ -177,15 +195,15 @@ bool Box::takeLock(QString* error) {
     // A lock file may be deleted by its closing owner between our open and our lock; then we hold
     // a lock nobody else sees. Only a lock on the file that is still at the path counts.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int fd = ::open(nativePath(lockPath_).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = ::open(nativePath(lockPath_).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0) {
-            setError(error, QStringLiteral("Could not open the lock file: ") + errnoText(errno));
+            setError(error, openFailure(QStringLiteral("The lock file"), errno));
             return false;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
             ::close(fd);
-            setError(error, e == EWOULDBLOCK ? QStringLiteral("The box is already open.")
+            setError(error, e == EWOULDBLOCK ? QString::fromLatin1(kHeldElsewhereError)
                                              : QStringLiteral("Could not lock the box: ") + errnoText(e));
             return false;
         }
@@ -438,9 +456,9 @@ bool Box::compact(QString* error) {
     std::sort(frames.begin(), frames.end(), [](const Entry* a, const Entry* b) { return a->offset < b->offset; });
 
     const QString compaction = compactionPath();
-    const int out = ::open(nativePath(compaction).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int out = ::open(nativePath(compaction).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (out < 0) {
-        setError(error, QStringLiteral("Could not compact box: ") + errnoText(errno));
+        setError(error, QStringLiteral("Could not compact box: ") + openFailure(QStringLiteral("the compaction file"), errno));
         return false;
     }
     auto abandon = [&](const QString& text) {
@@ -495,7 +513,7 @@ bool Box::compact(QString* error) {
     }
     syncFolder(boxPath_);
 
-    const int reopened = ::open(nativePath(boxPath_).constData(), O_RDWR | O_CLOEXEC);
+    const int reopened = ::open(nativePath(boxPath_).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (reopened < 0) {
         // The compacted file is in place but cannot be reached: stop writing rather than append to
         // the replaced file, whose frames nobody would ever read.

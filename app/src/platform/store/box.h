@@ -30,6 +30,8 @@ public:
     static constexpr qint64 kCompactionChunk = 64000;
     static constexpr int kCompactionMinSuperseded = 60;
     static constexpr double kCompactionRatio = 0.15;
+    // The open's error when another process holds the box.
+    static constexpr const char* kHeldElsewhereError = "The box is already open.";
 
     // Opens (creating when missing) the box `name` in `folder`. Names are lower-cased and must be a
     // single path component. Returns null and fills `error` when the box cannot be opened, among

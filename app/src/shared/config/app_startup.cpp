@@ -72,6 +72,10 @@ QCoro::Task<AppStartup::Result> AppStartup::run() {
     auto& storage = getIt().get<StorageRepository>();
     co_await storage.initCoreStorage();
     if (!storage.hasCoreBox()) {
+        if (storage.coreBoxHeldElsewhere()) {
+            lastFailure() = QStringLiteral("Quorvia Player is already running.");
+            co_return Result::alreadyRunning;
+        }
         lastFailure() = QStringLiteral("Cannot open the local store in %1").arg(globals().localDataPath);
         co_return Result::storeFailed;
     }

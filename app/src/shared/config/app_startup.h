@@ -7,7 +7,8 @@
 // The application's start, from a bound toolkit to the application root.
 class AppStartup {
 public:
-    enum class Result { started, storeFailed, envMissing };
+    // alreadyRunning: another instance of the player holds the store.
+    enum class Result { started, storeFailed, envMissing, alreadyRunning };
 
     // Runs every step in order, each after the previous one finished. On a failure the
     // steps after it do not run and `failureMessage()` says why.

@@ -51,12 +51,10 @@ QString CategoryItem::countText(const CategoryModel& category) const {
     return QString::number(currentCounts().count(category.id, kind_, isReply_));
 }
 
-void CategoryItem::select(QWidget* context, const CategoryModel& category, std::function<void()> onSelect) {
-    if (UtilRepository::isAdult(category.title)) {
-        getIt().get<UtilRepository>().showLockAlert(context, std::move(onSelect));
-        return;
-    }
+PageHandle CategoryItem::select(QWidget* context, const CategoryModel& category, std::function<void()> onSelect) {
+    if (UtilRepository::isAdult(category.title)) return getIt().get<UtilRepository>().showLockAlert(context, std::move(onSelect));
     if (onSelect) onSelect();
+    return {};
 }
 
 QRect CategoryItem::accentBar(const QRect& itemRect, bool selected) {

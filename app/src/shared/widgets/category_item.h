@@ -3,6 +3,7 @@
 #include "blocs/content/category_counts.h"
 #include "models/category_model.h"
 #include "models/enums.h"
+#include "platform/ui/page_handle.h"
 #include "shared/widgets/record_delegate.h"
 
 #include <QRect>
@@ -40,7 +41,8 @@ public:
     QString countText(const CategoryModel& category) const;
 
     // Opens the category: `onSelect` at once, or after the right PIN for an adult-looking title.
-    static void select(QWidget* context, const CategoryModel& category, std::function<void()> onSelect);
+    // Returns the PIN prompt's handle when one opened.
+    static PageHandle select(QWidget* context, const CategoryModel& category, std::function<void()> onSelect);
 
     // Geometry of a row painted in `itemRect`: the framed box, and the accent bar (empty when
     // the row is not selected).

@@ -32,7 +32,7 @@ void CategoryList::open(int row) {
     const CategoryModelPtr category = model_->at(row);
     if (!category) return;
     QPointer<CategoryList> self(this);
-    CategoryItem::select(this, *category, [self, category] {
+    pin_ = CategoryItem::select(this, *category, [self, category] {
         if (!self) return;
         // The list may have been rebuilt while the PIN was asked: the category's row now.
         const int now = self->model_->rowWhere([&](const CategoryModel& c) { return &c == category.get(); });

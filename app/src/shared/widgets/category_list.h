@@ -2,6 +2,7 @@
 
 #include "models/category_model.h"
 #include "models/enums.h"
+#include "platform/ui/page_handle.h"
 #include "shared/widgets/record_list_model.h"
 #include "shared/widgets/record_list_view.h"
 
@@ -37,6 +38,8 @@ public:
     void setReorderable(bool on);
     // The counts or marks changed: repaint the rows.
     void refresh();
+    // The PIN prompt of the last tap while it is open (its screen closes it when it goes).
+    PageHandle pinDialog() const { return pin_; }
 
 signals:
     void categorySelected(int row);
@@ -46,4 +49,5 @@ private:
 
     RecordList<CategoryModel>* model_;
     CategoryItem* item_;
+    PageHandle pin_;
 };

@@ -575,7 +575,9 @@ void PlayerControlBar::refreshInfo(qint64 now) {
     info_ = {};
     const auto* channel = std::get_if<ChannelModelPtr>(&content_);
     if (contentType_ == ContentsType::channel && channel && *channel) {
-        if (!infoChannel_ || infoChannel_->id != (*channel)->id) {
+        // The live screen stores the guide on the channel when it arrives, which may be after
+        // the channel started playing under this bar.
+        if (!infoChannel_ || infoChannel_->id != (*channel)->id || infoPrograms_ != (*channel)->programs) {
             infoChannel_ = *channel;
             infoPrograms_ = (*channel)->programs;
         }

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "models/category_model.h"
+#include "models/channel_model.h"
+#include "shared/widgets/category_order.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+// What the live TV screen shows, worked out from the content state without a window: the
+// categories after the stored order, the category search and the hidden categories; the
+// default category; the channels of that category after the channel search and the sort.
+//
+//   ChannelLists lists;
+//   ChannelLists::Input in;          // the state's lists, search texts and live selection, plus
+//   ...                              // the stored order, hidden ids, watched ids and sort
+//   const ChannelLists::Result shown = lists.compute(in);
+//   channelModel->setRecords(in.channels, shown.channelRows);
+//
+// The channels are never copied: the result names them by their position in the catalogue.
+// Lower-cased titles, the by-category index and the sorted orders are made once per catalogue
+// (the same records in the same order) and kept, so switching categories or typing a search
+// costs a pass over the category's positions, not a sort of the catalogue.
+class ChannelLists {
+public:
+    enum class Sort { byDefault, az, za };
+    // The stored "sort-channel-type": "a-z", "z-a", anything else (empty too) the catalogue's order.
+    static Sort sortOf(const QString& stored);
+
+    struct Input {
+        QList<CategoryModelPtr> categories;  // the content state's live categories
+        QList<ChannelModelPtr> channels;     // every live channel
+        QString categorySearch;              // secondSearchTitle
+        QString channelSearch;               // searchTitle
+        int selectedCategoryIndex = -1;      // selectedChannelCategoryIndex
+        int selectedChannelIndex = -1;
+        QStringList storedOrder;             // "category-order-channel" as a list
+        QStringList lockedIds;               // hidden live categories
+        QStringList watchedIds;              // watched channels, newest first
+        Sort sort = Sort::byDefault;
+    };
+
+    struct Result {
+        QList<CategoryModelPtr> categories;  // as shown
+        // Ids of all live categories in the order shown when nothing is hidden.
+        QStringList categoryOrder;
+        // Position in `categories` of the selected one (the default when none was chosen);
+        // -1 when there are no categories.
+        int selectedCategoryIndex = -1;
+        CategoryModelPtr currentCategory;  // null when there are no categories
+        QList<int> channelRows;            // positions in Input::channels, in the order shown
+        int selectedChannelIndex = -1;     // the state's, unchanged
+    };
+
+    Result compute(const Input& input);
+
+    // The channel a first showing selects: the named position when the shown list has it,
+    // else the first row; -1 for an empty list.
+    static int firstLoadChannel(int selected, int count);
+
+    // Where previous (false) or next (true) goes from `position` in a list of `count` rows;
+    // nothing at the ends (no wrap-around). A position outside the list (-1: none) makes next
+    // go to the first row and previous do nothing.
+    static std::optional<int> step(int position, int count, bool next);
+
+    // The row of `channel` in the shown rows, by identity, then by id; -1 when absent.
+    static int rowOf(const QList<ChannelModelPtr>& channels, const QList<int>& rows, const ChannelModel* channel);
+
+    // Whether `a` and `b` hold the same records in the same order (identity, not value).
+    template <typename Ptr>
+    static bool sameRecords(const QList<Ptr>& a, const QList<Ptr>& b) {
+        if (a.size() != b.size()) return false;
+        if (a.constData() == b.constData()) return true;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i].get() != b[i].get()) return false;
+        return true;
+    }
+
+    const CategoryOrder& order() const { return order_; }
+    CategoryOrder& order() { return order_; }
+
+private:
+    // What one catalogue of channels is looked up by; rebuilt when the records change.
+    struct Index {
+        QList<ChannelModelPtr> records;
+        QStringList folded;                    // lower-cased titles
+        QHash<QString, QVector<int>> byCategory;
+        QHash<QString, int> firstById;
+        QVector<int> az;  // positions by lower-cased title, ascending; ties in catalogue order
+        QVector<int> za;  // descending; ties in catalogue order
+    };
+    const Index& indexFor(const QList<ChannelModelPtr>& channels);
+    const QVector<int>& sorted(Sort sort);
+
+    CategoryOrder order_{ContentsType::channel};
+    Index index_;
+    bool indexed_ = false;
+};

@@ -1,0 +1,37 @@
+#include "support/loopback_server_thread.h"
+
+#include <QMetaObject>
+
+void LoopbackServerThread::Thread::run() {
+    LoopbackServer own;
+    if (setUp) setUp(own);
+    server = &own;
+    ready.release();
+    exec();
+    server = nullptr;
+}
+
+LoopbackServerThread::LoopbackServerThread(std::function<void(LoopbackServer&)> setUp) {
+    thread_.setUp = std::move(setUp);
+    thread_.start();
+    thread_.ready.acquire();
+    base_ = thread_.server->base();
+}
+
+LoopbackServerThread::~LoopbackServerThread() {
+    thread_.quit();
+    thread_.wait();
+}
+
+QUrl LoopbackServerThread::otherHostUrl(const QString& pathAndQuery) const {
+    return QUrl(QStringLiteral("http://localhost:%1").arg(QUrl(base_).port()) + pathAndQuery);
+}
+
+int LoopbackServerThread::hitCount(const QByteArray& path) const {
+    int count = 0;
+    LoopbackServer* server = thread_.server;
+    QMetaObject::invokeMethod(
+        server, [server, &count, path] { count = int(path.isEmpty() ? server->hits().size() : server->hits(path).size()); },
+        Qt::BlockingQueuedConnection);
+    return count;
+}

@@ -1,0 +1,169 @@
+// The live TV screen's lists worked out from recorded content states, without a window.
+#include "views/channels/channel_lists.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CategoryModelPtr category(const char* id, const char* title) { return std::make_shared<CategoryModel>(id, title); }
+
+ChannelModelPtr channel(const char* id, const char* title, const char* category, bool liked = false) {
+    auto c = std::make_shared<ChannelModel>();
+    c->id = QString::fromLatin1(id);
+    c->title = QString::fromUtf8(title);
+    c->categoryId = QString::fromLatin1(category);
+    c->liked = liked;
+    return c;
+}
+
+// A recorded state: the fixed categories first, as the catalogues give them.
+struct Recorded {
+    QList<CategoryModelPtr> categories{category("recent", "Recently Viewed"), category("all", "ALL"),
+                                       category("favorites", "Favorites"),  category("10", "News"),
+                                       category("11", "Sports"),            category("12", "Kids")};
+    QList<ChannelModelPtr> channels{channel("1", "bbc News", "10"),   channel("2", "Zulu Sport", "11", true),
+                                    channel("3", "ESPN", "11"),       channel("4", "Al Jazeera", "10", true),
+                                    channel("5", "Cartoon", "12"),    channel("6", "abc news", "10"),
+                                    channel("7", "espn", "11")};
+};
+
+QStringList ids(const QList<CategoryModelPtr>& categories) {
+    QStringList out;
+    for (const CategoryModelPtr& c : categories) out.append(c->id);
+    return out;
+}
+
+QStringList ids(const QList<ChannelModelPtr>& channels, const QList<int>& rows) {
+    QStringList out;
+    for (int row : rows) out.append(channels[row]->id);
+    return out;
+}
+
+TEST(ChannelListsTest, CategoriesAndChannelsAfterOrderSearchHiddenAndSort) {
+    using Sort = ChannelLists::Sort;
+    const struct Case {
+        const char* name;
+        QStringList storedOrder;
+        QString categorySearch;
+        QStringList locked;
+        int selectedCategory;
+        QString channelSearch;
+        Sort sort;
+        QStringList watched;
+        QStringList categories;  // shown, in order
+        int selected;            // the category chosen
+        QStringList channels;    // shown, in order
+    } cases[] = {
+        {"nothing chosen: ALL in catalogue order", {}, "", {}, -1, "", Sort::byDefault, {},
+         {"recent", "all", "favorites", "10", "11", "12"}, 1, {"1", "2", "3", "4", "5", "6", "7"}},
+        {"a stored order of the same ids", {"12", "11", "all", "10", "favorites", "recent"}, "", {}, 2, "", Sort::byDefault, {},
+         {"12", "11", "all", "10", "favorites", "recent"}, 2, {"1", "2", "3", "4", "5", "6", "7"}},
+        {"a stored order of other ids is ignored", {"12", "11", "all", "10", "favorites", "old"}, "", {}, 3, "", Sort::byDefault, {},
+         {"recent", "all", "favorites", "10", "11", "12"}, 3, {"1", "4", "6"}},
+        {"category search, case folded; its first match is the default", {}, "S", {}, -1, "", Sort::byDefault, {},
+         {"favorites", "10", "11", "12"}, 0, {"2", "4"}},
+        {"hidden categories leave the list", {}, "", {"11", "favorites"}, 3, "", Sort::byDefault, {},
+         {"recent", "all", "10", "12"}, 3, {"5"}},
+        {"a selection past the end falls back to the first", {}, "", {}, 9, "", Sort::byDefault, {"4"},
+         {"recent", "all", "favorites", "10", "11", "12"}, 0, {"4"}},
+        {"a-z by lower-cased title, ties in catalogue order", {}, "", {}, 1, "", Sort::az, {},
+         {"recent", "all", "favorites", "10", "11", "12"}, 1, {"6", "4", "1", "5", "3", "7", "2"}},
+        {"z-a", {}, "", {}, 1, "", Sort::za, {},
+         {"recent", "all", "favorites", "10", "11", "12"}, 1, {"2", "3", "7", "5", "1", "4", "6"}},
+        {"a category sorted and searched", {}, "", {}, 4, "SP", Sort::az, {},
+         {"recent", "all", "favorites", "10", "11", "12"}, 4, {"3", "7", "2"}},
+        {"favorites are the liked channels", {}, "", {}, 2, "", Sort::byDefault, {},
+         {"recent", "all", "favorites", "10", "11", "12"}, 2, {"2", "4"}},
+        {"recent: newest first, each once, unknown ids skipped, no sort", {}, "", {}, 0, "", Sort::az, {"5", "9", "1", "5", "", "3"},
+         {"recent", "all", "favorites", "10", "11", "12"}, 0, {"5", "1", "3"}},
+        {"recent searched", {}, "", {}, 0, "e", Sort::byDefault, {"5", "1", "3"},
+         {"recent", "all", "favorites", "10", "11", "12"}, 0, {"1", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Recorded state;
+        ChannelLists lists;
+        ChannelLists::Input in;
+        in.categories = state.categories;
+        in.channels = state.channels;
+        in.storedOrder = c.storedOrder;
+        in.categorySearch = c.categorySearch;
+        in.lockedIds = c.locked;
+        in.selectedCategoryIndex = c.selectedCategory;
+        in.channelSearch = c.channelSearch;
+        in.sort = c.sort;
+        in.watchedIds = c.watched;
+        const ChannelLists::Result out = lists.compute(in);
+        EXPECT_EQ(ids(out.categories), c.categories);
+        EXPECT_EQ(out.selectedCategoryIndex, c.selected);
+        EXPECT_EQ(out.channelRows.isEmpty() ? QStringList() : ids(state.channels, out.channelRows), c.channels);
+    }
+}
+
+TEST(ChannelListsTest, TheOrderOfAllCategoriesIsKeptWhileSomeAreHidden) {
+    const Recorded state;
+    ChannelLists lists;
+    ChannelLists::Input in;
+    in.categories = state.categories;
+    in.storedOrder = {"recent", "all", "favorites", "12", "11", "10"};
+    in.lockedIds = {"11"};
+    const ChannelLists::Result out = lists.compute(in);
+    EXPECT_EQ(ids(out.categories), (QStringList{"recent", "all", "favorites", "12", "10"}));
+    EXPECT_EQ(out.categoryOrder, in.storedOrder);
+    // Without a stored order of the same set, the order is the catalogue's.
+    in.storedOrder = {""};
+    EXPECT_EQ(lists.compute(in).categoryOrder, (QStringList{"recent", "all", "favorites", "10", "11", "12"}));
+}
+
+// The marks change in place and the state publishes new lists of the same records: the
+// catalogue's index is kept, and what it indexes still follows the marks.
+TEST(ChannelListsTest, ANewListOfTheSameRecordsKeepsTheIndexAndSeesTheMarks) {
+    Recorded state;
+    ChannelLists lists;
+    ChannelLists::Input in;
+    in.categories = state.categories;
+    in.channels = state.channels;
+    in.selectedCategoryIndex = 2;
+    EXPECT_EQ(ids(state.channels, lists.compute(in).channelRows), (QStringList{"2", "4"}));
+    state.channels[4]->liked = true;
+    in.channels = QList<ChannelModelPtr>(state.channels.cbegin(), state.channels.cend());  // a copy, as a publication makes
+    EXPECT_EQ(ids(state.channels, lists.compute(in).channelRows), (QStringList{"2", "4", "5"}));
+    // Another catalogue with the same size is indexed again.
+    QList<ChannelModelPtr> other;
+    for (int i = 0; i < state.channels.size(); ++i) other.append(channel("x", "Same", "10"));
+    in.channels = other;
+    in.selectedCategoryIndex = 3;
+    EXPECT_EQ(lists.compute(in).channelRows.size(), 7);
+}
+
+TEST(ChannelListsTest, SteppingStaysInsideTheList) {
+    const struct {
+        int position;
+        int count;
+        bool next;
+        std::optional<int> target;
+    } cases[] = {
+        {0, 5, true, 1},  {3, 5, true, 4},  {4, 5, true, std::nullopt},   // the last row: no wrap
+        {4, 5, false, 3}, {1, 5, false, 0}, {0, 5, false, std::nullopt},  // the first row: no wrap
+        {-1, 5, true, 0}, {-1, 5, false, std::nullopt},                   // none selected
+        {7, 3, true, 0},  {7, 3, false, std::nullopt},                    // an index past the list (after a search)
+        {0, 0, true, std::nullopt}, {0, 1, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.position << " of " << c.count << (c.next ? " next" : " previous"));
+        EXPECT_EQ(ChannelLists::step(c.position, c.count, c.next), c.target);
+    }
+    EXPECT_EQ(ChannelLists::firstLoadChannel(-1, 4), 0);
+    EXPECT_EQ(ChannelLists::firstLoadChannel(2, 4), 2);
+    EXPECT_EQ(ChannelLists::firstLoadChannel(4, 4), 0);
+    EXPECT_EQ(ChannelLists::firstLoadChannel(0, 0), -1);
+}
+
+TEST(ChannelListsTest, StoredSortTexts) {
+    EXPECT_EQ(ChannelLists::sortOf("a-z"), ChannelLists::Sort::az);
+    EXPECT_EQ(ChannelLists::sortOf("z-a"), ChannelLists::Sort::za);
+    EXPECT_EQ(ChannelLists::sortOf(""), ChannelLists::Sort::byDefault);
+    EXPECT_EQ(ChannelLists::sortOf("A-Z"), ChannelLists::Sort::byDefault);
+}
+
+}  // namespace
