@@ -133,7 +133,7 @@ TEST(ContentSortKeys, OrderedKeepsOnlyWhatPassesInTheChosenOrder) {
     EXPECT_EQ(idsInOrder(items, keys.ordered(ContentOrder::aToZ, even)), QStringList({"2", "4"}));
     EXPECT_EQ(idsInOrder(items, keys.ordered(ContentOrder::added, even)), QStringList({"4", "2"}));
     EXPECT_EQ(idsInOrder(items, keys.ordered(ContentOrder::number, even)), QStringList({"2", "4"}));
-    EXPECT_EQ(keys.foldedTitleAt(1), "alpha");
+    EXPECT_EQ(keys.foldedTitleAt(1).toString(), "alpha");
     EXPECT_FALSE(keys.covers(items.mid(1)));
     // The sort chooser's positions.
     EXPECT_EQ(ContentSortKeys::orderAt(0), ContentOrder::added);

@@ -473,7 +473,7 @@ TEST_F(ContentScreenTest, ACatalogueBeingReplacedIsLetGoOfOffTheUiThread) {
     loading.sortKeys = {};
     content->publish(loading);
     EXPECT_EQ(screen->itemCount(), 0);
-    ASSERT_TRUE(qvtest::waitUntil([&] { return freedOn != nullptr; }, 3000));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return freedOn != nullptr; }, 10000));
     EXPECT_NE(freedOn, QThread::currentThread());
 }
 

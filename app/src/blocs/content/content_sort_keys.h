@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <memory>
@@ -69,7 +70,7 @@ public:
         return out;
     }
     // The lower-cased title of the item at `position` (for searches); empty outside the list.
-    const QString& foldedTitleAt(int position) const;
+    QStringView foldedTitleAt(int position) const;
     // Each item's category as a small number, so that a category's items are found without
     // reading every record: the number of a category id (-1 when no item has it), and the
     // number of the item at `position`.
@@ -79,7 +80,10 @@ public:
 private:
     struct Data {
         QList<const ContentModel*> records;  // only compared, never read: the identity of the list
-        QList<QString> folded;
+        // Every lower-cased title in one text, item i's at folded.mid(starts[i], starts[i + 1] - starts[i]):
+        // one block instead of one allocation per title.
+        QString folded;
+        QList<int> starts;
         QList<int> categories;
         QHash<QString, int> categoryCodes;
         std::array<QList<int>, kOrders> orders;  // the catalogue's order is left empty
