@@ -1014,22 +1014,25 @@ TEST_F(ControlsTest, TabStripDrawsItsTabsFromTheLeft) {
     }
 }
 
-// The strip stands on the page's pictures: around its labels the page shows through.
-TEST_F(ControlsTest, TabStripShowsThePageAroundItsTabs) {
-    QWidget page(screen());
-    page.setAutoFillBackground(true);
-    QPalette red = page.palette();
-    red.setColor(QPalette::Window, Qt::red);
-    page.setPalette(red);
-    page.resize(700, 46);
+// The strip stands on pictures and gradients: between and after its tabs the page shows.
+TEST_F(ControlsTest, TabStripLetsThePageShowThrough) {
+    const QColor page(200, 90, 40);
+    QWidget backdrop(screen());
+    backdrop.setAutoFillBackground(true);
+    QPalette palette = backdrop.palette();
+    palette.setColor(QPalette::Window, page);
+    backdrop.setPalette(palette);
+    backdrop.resize(700, 46);
     TabStrip::Params params;
-    params.labels = {"Season 1", "Season 2"};
-    TabStrip tabs(params, &page);
-    tabs.resize(700, 46);
-    page.show();
-    const QImage image = grab(&page, "tabs_on_page");
-    EXPECT_EQ(pixel(image, {650, 10}), QColor(Qt::red));
-    EXPECT_EQ(pixel(image, {tabs.tabRect(1).left() + 2, 5}), QColor(Qt::red));
+    params.labels = {"2024-03-29", "2024-03-30"};
+    params.currentIndex = 0;
+    auto* tabs = new TabStrip(params, &backdrop);
+    tabs->resize(700, 46);
+    backdrop.show();
+    const QImage image = grab(&backdrop, "tabs_over_page");
+    for (const QPoint at : {QPoint(690, 5), QPoint(690, 25), QPoint(tabs->tabRect(1).right() + 20, 20)}) {
+        EXPECT_TRUE(near(pixel(image, at), page)) << at.x() << "," << at.y() << " " << pixel(image, at).name().toStdString();
+    }
 }
 
 TEST_F(ControlsTest, TabStripTapsSelectAndReport) {

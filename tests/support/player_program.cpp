@@ -29,7 +29,7 @@ PlayerProgram::PlayerProgram(const QString& standinBase) {
     const QByteArray base = standinBase.toUtf8();
     lines.append("API_URL=" + base + "/api/");
     lines.append("QV_API_BASES=" + base + "/one/," + base + "/two/," + base + "/three/");
-    // Cast, cast movies and their pictures come from the stand-in's TMDB too.
+    // TMDB's API and pictures from the stand-in as well: a run never reaches the internet.
     lines.append("QV_TMDB_API_URL=" + base);
     lines.append("TMDB_IMAGE_URL=" + base);
     QFile env(data_ + QStringLiteral("/.env"));
@@ -94,7 +94,7 @@ bool PlayerProgram::said(const char* line) {
 }
 
 QString shotsFolder(const QString& folder) {
-    const QString path = qEnvironmentVariable("QV_DATA_DIR") + QStringLiteral("/../tests/") + folder;
+    const QString path = QDir::isAbsolutePath(folder) ? folder : qEnvironmentVariable("QV_DATA_DIR") + QStringLiteral("/../tests/") + folder;
     QDir().mkpath(path);
     return QDir(path).absolutePath();
 }

@@ -47,7 +47,8 @@ private:
     QByteArray out_;
 };
 
-// Pictures of the whole display for a look by eye, in <build>/tests/<folder>/.
+// Pictures of the whole display for a look by eye, in <build>/tests/<folder>/ (or in `folder`
+// itself when it is absolute).
 QString shotsFolder(const QString& folder);
 QImage screenshot(const QString& folder, const QString& name);
 

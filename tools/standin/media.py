@@ -39,8 +39,9 @@ Faults, for tests (the router's generic faults also apply to these paths):
                                "after_bytes": 200000}
       stall: the connection stays open and the data stops after `after_bytes`
   POST /_control/media-clear  {}                      every media fault
-  GET  /_control/media-hits   [{"path": ..., "headers": [[name, value], ...]}, ...]
-      header lines exactly as received, repeated names kept (no query: it may carry credentials)
+  GET  /_control/media-hits   [{"path": ..., "query": {...}, "headers": [[name, value], ...]}, ...]
+      header lines exactly as received, repeated names kept; the query without username and
+      password (catch-up requests: stream, start, duration)
 """
 
 import fcntl
@@ -316,7 +317,9 @@ def register(router, config):
 
     def note(request):
         with hits_lock:
-            hits.append({"path": request.path, "headers": [[k, v] for k, v in request.headers.items()]})
+            # The query without the credentials (a catch-up request names its stream and start there).
+            query = {k: v[0] for k, v in request.query.items() if k not in ("username", "password") and v}
+            hits.append({"path": request.path, "query": query, "headers": [[k, v] for k, v in request.headers.items()]})
         fault = faults.find(request.path)
         if fault and fault.get("mode") == "404":
             return fault, Response(404, b"not found", "text/plain")

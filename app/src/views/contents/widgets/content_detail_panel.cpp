@@ -26,9 +26,11 @@ QString languagesText(const QString& count) { return count + u' ' + loc().langua
 
 }  // namespace
 
-ContentDetailPanel::ContentDetailPanel(QWidget* parent) : QWidget(parent) {
+ContentDetailPanel::ContentDetailPanel(QWidget* parent) : ContentDetailPanel(Look(), parent) {}
+
+ContentDetailPanel::ContentDetailPanel(const Look& look, QWidget* parent) : QWidget(parent), look_(look) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedHeight(kHeight);
+    setFixedHeight(look_.height);
     // The word "Language" follows the interface language.
     Retranslation::watch(this, [this] { update(); });
 }
@@ -42,8 +44,11 @@ void ContentDetailPanel::setTexts(const ContentDetailTexts& texts) {
 void ContentDetailPanel::setLargeLayout(bool large) {
     if (large == large_) return;
     large_ = large;
+    setFixedHeight(large_ ? look_.largeHeight : look_.height);
     update();
 }
+
+TextStyle ContentDetailPanel::plotStyle() const { return bodyStyle().withSize(large_ ? look_.largePlotSize : look_.plotSize); }
 
 QStringList ContentDetailPanel::firstLine() const {
     QStringList parts;
@@ -58,7 +63,7 @@ QStringList ContentDetailPanel::firstLine() const {
 QStringList ContentDetailPanel::layoutPlot(double width, double* lineHeight) const {
     QStringList lines;
     if (texts_.plot.isEmpty() || width <= 0) return lines;
-    const QFont font = bodyStyle().font();
+    const QFont font = plotStyle().font();
     const QFontMetricsF metrics(font);
     if (lineHeight) *lineHeight = metrics.lineSpacing();
     QTextLayout layout(texts_.plot, font);
@@ -136,7 +141,7 @@ void ContentDetailPanel::paintEvent(QPaintEvent*) {
 
     double lineHeight = bodyMetrics.lineSpacing();
     const QStringList plot = layoutPlot(width(), &lineHeight);
-    p.setFont(bodyFont);
+    p.setFont(plotStyle().font());
     p.setPen(body.color);
     double y = kPlotTop;
     for (const QString& line : plot) {
@@ -145,7 +150,7 @@ void ContentDetailPanel::paintEvent(QPaintEvent*) {
     }
 
     if (!texts_.genre.isEmpty()) {
-        const double top = kHeight - kLineHeight - 4;
+        const double top = height() - kLineHeight - 4;
         const double w = picture(kGenrePicture, 0, top + kLineHeight / 2);
         const double left = w + 8;
         p.setFont(bodyFont);
