@@ -52,29 +52,58 @@ struct Frame {
 
 class DetailPagesDisplay : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(x.ok()) << "needs a display with XTEST (xvfb-run)";
+    void SetUp() override { ASSERT_TRUE(x.ok()) << "needs a display with XTEST (xvfb-run)"; }
+
+    // The program on the demo device's panel account with the catalogue `account` describes
+    // (the stand-in's account options), waiting until its catalogues are in.
+    void launch(const QString& account, int catalogueWaitMs = 60000) {
         standin = std::make_unique<qvtest::StandinProcess>(qvtest::StandinProcess::Options{
             {QStringLiteral("--env"), QStringLiteral(QV_BUILD_DATA_DIR) + QStringLiteral("/.env"), QStringLiteral("--demo"),
-             QStringLiteral("--panel-account"),
-             QStringLiteral("demo:demo:movies=600,series=120,channels=400,categories=14,tz=Europe/Berlin,seed=3,"
-                            "pictures=standin,vod=hls"),
+             QStringLiteral("--panel-account"), QStringLiteral("demo:demo:") + account,
              // Long enough to leave a movie with its position kept (more than 10 s in, more than
              // 30 s left).
              QStringLiteral("--vod-seconds"), QStringLiteral("600")},
-            300});
+            600});
         ASSERT_FALSE(standin->base().isEmpty());
         program = std::make_unique<qvtest::PlayerProgram>(standin->base());
         // The demo device's panel account (playlist 2) is the one selected at start.
         ASSERT_TRUE(program->selectPlaylistAtStart("2"));
         ASSERT_TRUE(program->start());
         ASSERT_TRUE(qvtest::waitUntil([&] { return (window = x.find("Quorvia Player")) != 0; }, 20000));
-        ASSERT_TRUE(qvtest::waitUntil([&] { return program->said("qv: catalogues"); }, 60000)) << program->output().constData();
+        ASSERT_TRUE(qvtest::waitUntil([&] { return program->said("qv: catalogues"); }, catalogueWaitMs))
+            << program->output().constData();
         frame.rect = QRect(0, 0, 1400, 1000);
         x.resize(window, frame.rect);
         qvtest::spin(800);
         frame.rect = x.geometry(window);
     }
+    static QString smallAccount() {
+        return QStringLiteral("movies=600,series=120,channels=400,categories=14,tz=Europe/Berlin,seed=3,pictures=standin,vod=hls");
+    }
+
+    // A click on the first poster of the grid's first full row opens that movie's page: the
+    // id the page asked the panel about. (The catalogue's own panel asks for the details of
+    // the tile under the pointer too.)
+    QString openFirstMovie() {
+        if (!standin->post("/_control/panel/reset-hits", "{}").ok) return {};
+        clickAt(frame.at(460, 515));
+        if (!qvtest::waitUntil([&] { return !panelHits(*standin, "get_vod_info").isEmpty(); }, 10000)) return {};
+        qvtest::spin(500);
+        const QList<QJsonObject> asked = panelHits(*standin, "get_vod_info");
+        const QString movieId = asked.last().value("vod_id").toString();
+        for (const QJsonObject& hit : asked) EXPECT_EQ(hit.value("vod_id").toString(), movieId);
+        return movieId;
+    }
+    // The TMDB id the panel lists for `movieId`.
+    QString tmdbOf(const QString& movieId) {
+        const QJsonArray streams = QJsonDocument::fromJson(
+                                       standin->get("/panel/player_api.php?username=demo&password=demo&action=get_vod_streams").body)
+                                       .array();
+        for (const QJsonValue& stream : streams)
+            if (stream.toObject().value("stream_id").toVariant().toString() == movieId) return stream.toObject().value("tmdb").toString();
+        return {};
+    }
+
     void TearDown() override {
         if (program) program->process().kill();
         program.reset();
@@ -119,25 +148,14 @@ protected:
 };
 
 TEST_F(DetailPagesDisplay, AMovieOpensWithItsCastPlaysAndKeepsItsPosition) {
+    ASSERT_NO_FATAL_FAILURE(launch(smallAccount()));
     clickAt(menuEntry(3));
     qvtest::spin(2500);
     shoot("movies");
 
-    // A click on the first poster of the grid's first full row opens that movie's page. (The
-    // catalogue's own panel asks for the details of the tile under the pointer too.)
-    ASSERT_TRUE(standin->post("/_control/panel/reset-hits", "{}").ok);
-    clickAt(frame.at(460, 515));
-    ASSERT_TRUE(qvtest::waitUntil([&] { return !panelHits(*standin, "get_vod_info").isEmpty(); }, 10000));
-    qvtest::spin(500);
-    const QList<QJsonObject> asked = panelHits(*standin, "get_vod_info");
-    const QString movieId = asked.last().value("vod_id").toString();
-    for (const QJsonObject& hit : asked) EXPECT_EQ(hit.value("vod_id").toString(), movieId);
-    // Its TMDB id, as the panel lists it.
-    QString tmdb;
-    const QJsonArray streams =
-        QJsonDocument::fromJson(standin->get("/panel/player_api.php?username=demo&password=demo&action=get_vod_streams").body).array();
-    for (const QJsonValue& stream : streams)
-        if (stream.toObject().value("stream_id").toVariant().toString() == movieId) tmdb = stream.toObject().value("tmdb").toString();
+    const QString movieId = openFirstMovie();
+    ASSERT_FALSE(movieId.isEmpty()) << "no detail page opened";
+    const QString tmdb = tmdbOf(movieId);
     ASSERT_FALSE(tmdb.isEmpty()) << "the movie clicked has no TMDB id: " << movieId.toStdString();
     ASSERT_TRUE(qvtest::waitUntil([&] { return !seen(*standin, "/3/movie/" + tmdb + "/credits").isEmpty(); }, 10000));
     // The cast's pictures come from the stand-in too.
@@ -186,6 +204,7 @@ TEST_F(DetailPagesDisplay, AMovieOpensWithItsCastPlaysAndKeepsItsPosition) {
 namespace {
 
 TEST_F(DetailPagesDisplay, ASeriesOpensWithItsSeasonsAndEpisodesAndPlaysOne) {
+    ASSERT_NO_FATAL_FAILURE(launch(smallAccount()));
     clickAt(menuEntry(4));
     qvtest::spin(2500);
     shoot("series");
@@ -239,6 +258,38 @@ TEST_F(DetailPagesDisplay, ASeriesOpensWithItsSeasonsAndEpisodesAndPlaysOne) {
     quit();
     const QString continued = program->dataText("2", "continue-watch-episods");
     EXPECT_TRUE(continued.startsWith(seriesId + u':' + secondEpisode + u'-')) << continued.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The same page from an account of 50,000 movies: the grid's catalogue stays behind it, and
+// the page shows its details and cast as it does for a small one; leaving it shows the grid.
+TEST_F(DetailPagesDisplay, AMovieOfFiftyThousandOpensWithItsCast) {
+    ASSERT_NO_FATAL_FAILURE(launch(QStringLiteral("movies=50000,series=10000,channels=20000,seed=7,pictures=standin"), 240000));
+    clickAt(menuEntry(3));
+    qvtest::spin(4000);
+    shoot("movies-50000");
+    const QString movieId = openFirstMovie();
+    ASSERT_FALSE(movieId.isEmpty()) << "no detail page opened";
+    const QString tmdb = tmdbOf(movieId);
+    ASSERT_FALSE(tmdb.isEmpty()) << "the movie clicked has no TMDB id: " << movieId.toStdString();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !seen(*standin, "/3/movie/" + tmdb + "/credits").isEmpty(); }, 15000));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return seen(*standin, "/t/p/").size() >= 5; }, 15000));
+    qvtest::spin(1500);
+    const QImage page = shoot("movie-detail-50000");
+    EXPECT_GT(qvtest::litShare(page, QRect(frame.at(40, 540), QSize(1000, 110))), 0.3) << "no cast row";
+
+    x.pointerTo(frame.at(150, 300));
+    qvtest::spin(200);
+    x.key(XK_Escape);
+    qvtest::spin(1500);
+    const QImage back = shoot("movies-50000-after-detail");
+    // The grid again: posters where the page's cast row was.
+    EXPECT_GT(qvtest::litShare(back, QRect(frame.at(400, 450), QSize(800, 300))), 0.5) << "no grid after the page closed";
+    EXPECT_EQ(program->process().state(), QProcess::Running);
+    quit();
 }
 
 }  // namespace

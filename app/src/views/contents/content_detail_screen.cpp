@@ -189,7 +189,9 @@ bool ContentDetailScreen::isNavigationFree() const { return navigation_->isFree(
 QCoro::Task<> ContentDetailScreen::loadDetails() {
     const PageGuard::Token live = guard_->token();
     ContentRepository& repository = getIt().get<ContentRepository>();
-    const JsonReply reply = co_await repository.getDetails(contentType_, content_->id);
+    // A page closed before its replies came asks for no decoding of them.
+    const auto wanted = [live] { return live.isLive(); };
+    const JsonReply reply = co_await repository.getDetails(contentType_, content_->id, wanted);
     if (!live) co_return;
     texts_ = ContentDetailTexts::fromPageDetails(contentType_, reply);
     if (texts_.hasInfo) {
@@ -203,7 +205,7 @@ QCoro::Task<> ContentDetailScreen::loadDetails() {
         getIt().get<UtilRepository>().showToast(this, QStringLiteral("Failed to load the details"), 300, kToastBottom);
         co_return;
     }
-    const QList<CastModelPtr> casts = co_await repository.getCasts(content_->tmdb);
+    const QList<CastModelPtr> casts = co_await repository.getCasts(content_->tmdb, wanted);
     if (!live) co_return;
     casts_ = casts;
     showCasts();

@@ -237,7 +237,9 @@ QCoro::Task<> SeriesDetailScreen::loadDetails() {
     co_await QCoro::sleepFor(std::chrono::milliseconds(kLoadPauseMs));
     if (!live) co_return;
 
-    const JsonReply reply = co_await getIt().get<ContentRepository>().getDetails(contentType_, series->id);
+    // A page closed before its reply came asks for no decoding of it.
+    const auto wanted = [live] { return live.isLive(); };
+    const JsonReply reply = co_await getIt().get<ContentRepository>().getDetails(contentType_, series->id, wanted);
     if (!live) co_return;
     texts_ = ContentDetailTexts::fromPageDetails(contentType_, reply);
     if (texts_.hasInfo) showTexts();
