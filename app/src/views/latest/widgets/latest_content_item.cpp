@@ -32,29 +32,6 @@ QRectF LatestContentItem::posterBox(const QRectF& itemRect, bool selected) {
 // Fitted once for the usual look; the selected tile draws the same picture a little larger.
 QSize LatestContentItem::pictureSize(const QRect& itemRect) const { return posterBox(QRectF(itemRect), false).size().toSize(); }
 
-const QImage& LatestContentItem::picture(const QString& name, QSize size, qreal ratio) const {
-    const QString key = QStringLiteral("%1 %2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(ratio);
-    auto it = pictures_.find(key);
-    if (it != pictures_.end()) return *it;
-    QImage image((QSizeF(size) * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(ratio);
-    const QSize natural = AssetImage::naturalSize(name);
-    if (natural.isValid() && !size.isEmpty()) {
-        QPainter p(&image);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        const QRectF area(QPointF(0, 0), QSizeF(size));
-        QPainterPath corners;
-        corners.addRoundedRect(area, pictureRadius(), pictureRadius());
-        p.setClipPath(corners);
-        const QRectF target = fitRect(QSizeF(natural), area, ImageFit::cover);
-        const QPixmap pixmap = AssetImage::pixmap(name, target.size().toSize().expandedTo(QSize(1, 1)), QColor(), ratio);
-        p.drawPixmap(target, pixmap, QRectF(QPointF(0, 0), pixmap.size()));
-    }
-    if (pictures_.size() > 8) pictures_.clear();
-    return *pictures_.insert(key, image);
-}
-
 void LatestContentItem::paintItem(QPainter& p, const RecordItem& item) const {
     const ContentModelPtr content = RecordList<ContentModel>::recordAt(item.index);
     if (!content) return;
@@ -69,7 +46,7 @@ void LatestContentItem::paintItem(QPainter& p, const RecordItem& item) const {
     const QRectF poster = posterBox(tile, item.selected);
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QSize size = posterBox(tile, false).size().toSize();
-    drawPicture(p, poster, item.picture, picture(kPlaceholder, size, ratio), picture(kError, size, ratio));
+    drawPicture(p, poster, item.picture, assetPicture(kPlaceholder, size, ratio), assetPicture(kError, size, ratio));
 
     p.setPen(QPen(item.selected ? QColor(Qt::white) : QColor(255, 255, 255, 40), kFrame));
     p.setBrush(Qt::NoBrush);

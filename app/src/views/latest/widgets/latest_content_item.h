@@ -2,7 +2,6 @@
 
 #include "shared/widgets/record_delegate.h"
 
-#include <QHash>
 #include <QImage>
 
 // A tile of the latest items' rows, painted by the row (a horizontal RecordListView of
@@ -30,8 +29,4 @@ public:
     qreal pictureRadius() const override { return kRadius - kFrame; }
     void paintItem(QPainter& painter, const RecordItem& item) const override;
 
-private:
-    const QImage& picture(const QString& name, QSize size, qreal ratio) const;
-
-    mutable QHash<QString, QImage> pictures_;
 };

@@ -29,25 +29,6 @@ QRectF SearchChannelItem::titleBox(const QRectF& itemRect) {
 
 QSize SearchChannelItem::pictureSize(const QRect& itemRect) const { return logoBox(QRectF(itemRect)).size().toSize(); }
 
-const QImage& SearchChannelItem::picture(const QString& name, QSize size, qreal ratio) const {
-    const QString key = QStringLiteral("%1 %2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(ratio);
-    auto it = pictures_.find(key);
-    if (it != pictures_.end()) return *it;
-    QImage image((QSizeF(size) * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(ratio);
-    const QSize natural = AssetImage::naturalSize(name);
-    if (natural.isValid() && !size.isEmpty()) {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF target = fitRect(QSizeF(natural), QRectF(QPointF(0, 0), QSizeF(size)), ImageFit::contain);
-        const QPixmap pixmap = AssetImage::pixmap(name, target.size().toSize().expandedTo(QSize(1, 1)), QColor(), ratio);
-        p.drawPixmap(target, pixmap, QRectF(QPointF(0, 0), pixmap.size()));
-    }
-    if (pictures_.size() > 8) pictures_.clear();
-    return *pictures_.insert(key, image);
-}
-
 void SearchChannelItem::paintItem(QPainter& p, const RecordItem& item) const {
     const ChannelModelPtr channel = RecordList<ChannelModel>::recordAt(item.index);
     if (!channel) return;
@@ -66,7 +47,7 @@ void SearchChannelItem::paintItem(QPainter& p, const RecordItem& item) const {
     const QRectF logo = logoBox(tile);
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QSize size = logo.size().toSize();
-    drawPicture(p, logo, item.picture, picture(kPlaceholder, size, ratio), picture(kError, size, ratio));
+    drawPicture(p, logo, item.picture, assetPicture(kPlaceholder, size, ratio), assetPicture(kError, size, ratio));
 
     const TextStyle style = AppFonts::textDarkTheme()
                                 .titleMedium.withSize(SearchItem::kTitleSize)

@@ -2,7 +2,6 @@
 
 #include "shared/widgets/record_delegate.h"
 
-#include <QHash>
 #include <QImage>
 
 // A channel tile of the search screen's live row, painted by the row (a horizontal
@@ -28,8 +27,4 @@ public:
     ImageFit pictureFit() const override { return ImageFit::contain; }
     void paintItem(QPainter& painter, const RecordItem& item) const override;
 
-private:
-    const QImage& picture(const QString& name, QSize size, qreal ratio) const;
-
-    mutable QHash<QString, QImage> pictures_;
 };

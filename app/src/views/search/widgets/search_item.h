@@ -3,7 +3,6 @@
 #include "models/enums.h"
 #include "shared/widgets/record_delegate.h"
 
-#include <QHash>
 #include <QImage>
 
 // A movie or series tile of the search screen's result rows, painted by the row (a horizontal
@@ -36,8 +35,5 @@ public:
     void paintItem(QPainter& painter, const RecordItem& item) const override;
 
 private:
-    const QImage& picture(const QString& name, QSize size, qreal ratio) const;
-
     bool large_ = false;
-    mutable QHash<QString, QImage> pictures_;
 };
