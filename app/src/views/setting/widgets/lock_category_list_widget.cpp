@@ -11,8 +11,8 @@
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/record_list_view.h"
 #include "views/setting/widgets/check_row_delegate.h"
+#include "views/setting/widgets/setting_dialog_buttons.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -37,22 +37,9 @@ LockCategoryListWidget::LockCategoryListWidget(ContentsType kind, const ContentS
     column->setSpacing(0);
     column->addWidget(list_, 1);
     column->addSpacing(20);
-    auto button = [](const QString& label, std::function<void()> onClick) {
-        NormalBtn::Params params;
-        params.label = TextCase::upper(label);
-        params.buttonWidth = 0;
-        params.buttonHeight = 40;
-        params.onClick = std::move(onClick);
-        return new NormalBtn(std::move(params));
-    };
-    ok_ = button(loc().ok(), [this] { lock(); });
-    cancel_ = button(loc().cancel(), [this] { PageHandle::of(this).close(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(30);
-    buttons->addWidget(ok_, 1);
-    buttons->addWidget(cancel_, 1);
-    column->addLayout(buttons);
+    const SettingDialogButtons buttons = SettingDialogButtons::addTo(column, [this] { lock(); }, [this] { PageHandle::of(this).close(); });
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
 
     auto* listener = new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event); });
     listener->setTakesTab(true);

@@ -7,8 +7,8 @@
 #include "shared/widgets/check_item.h"
 #include "shared/widgets/focus_list.h"
 #include "shared/widgets/normal_btn.h"
+#include "views/setting/widgets/setting_dialog_buttons.h"
 
-#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -49,22 +49,9 @@ void SettingListPage::buildRows(int buttonGap) {
     column_->addWidget(list_, 1);
     column_->addSpacing(buttonGap);
 
-    auto button = [](const QString& label, std::function<void()> onClick) {
-        NormalBtn::Params params;
-        params.label = TextCase::upper(label);
-        params.buttonWidth = 0;
-        params.buttonHeight = 40;
-        params.onClick = std::move(onClick);
-        return new NormalBtn(std::move(params));
-    };
-    ok_ = button(loc().ok(), [this] { accept(); });
-    cancel_ = button(loc().cancel(), [this] { closePage(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(30);
-    buttons->addWidget(ok_, 1);
-    buttons->addWidget(cancel_, 1);
-    column_->addLayout(buttons);
+    const SettingDialogButtons buttons = SettingDialogButtons::addTo(column_, [this] { accept(); }, [this] { closePage(); });
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
 
     FocusList::Params keys;
     keys.tabMoves = false;

@@ -13,8 +13,8 @@
 #include "shared/widgets/styled_label.h"
 #include "views/my_app.h"
 #include "views/setting/pin_change_check.h"
+#include "views/setting/widgets/setting_dialog_buttons.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -30,22 +30,9 @@ SettingLockWidget::SettingLockWidget(QWidget* parent) : QWidget(parent) {
     column->addSpacing(50);
     column->addStretch(1);
 
-    auto button = [](const QString& label, std::function<void()> onClick) {
-        NormalBtn::Params params;
-        params.label = TextCase::upper(label);
-        params.buttonWidth = 0;
-        params.buttonHeight = 40;
-        params.onClick = std::move(onClick);
-        return new NormalBtn(std::move(params));
-    };
-    ok_ = button(loc().ok(), [this] { changeLockCode(); });
-    cancel_ = button(loc().cancel(), [this] { PageHandle::of(this).close(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(30);
-    buttons->addWidget(ok_, 1);
-    buttons->addWidget(cancel_, 1);
-    column->addLayout(buttons);
+    const SettingDialogButtons buttons = SettingDialogButtons::addTo(column, [this] { changeLockCode(); }, [this] { PageHandle::of(this).close(); });
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
     FocusRequest::after(current_->field(), 0);
 }
 

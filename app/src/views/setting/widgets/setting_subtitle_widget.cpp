@@ -13,6 +13,7 @@
 #include "shared/widgets/marquee_text.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/styled_label.h"
+#include "views/setting/widgets/setting_dialog_buttons.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -94,22 +95,9 @@ SettingSubtitleWidget::SettingSubtitleWidget(QWidget* parent) : QWidget(parent) 
     column->addWidget(preview_, 1, Qt::AlignHCenter);
     column->addSpacing(20);
 
-    auto button = [](const QString& label, std::function<void()> onClick) {
-        NormalBtn::Params params;
-        params.label = TextCase::upper(label);
-        params.buttonWidth = 0;
-        params.buttonHeight = 40;
-        params.onClick = std::move(onClick);
-        return new NormalBtn(std::move(params));
-    };
-    ok_ = button(loc().ok(), [this] { onSave(); });
-    cancel_ = button(loc().cancel(), [this] { PageHandle::of(this).close(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(30);
-    buttons->addWidget(ok_, 1);
-    buttons->addWidget(cancel_, 1);
-    column->addLayout(buttons);
+    const SettingDialogButtons buttons = SettingDialogButtons::addTo(column, [this] { onSave(); }, [this] { PageHandle::of(this).close(); });
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
     refresh();
 }
 
