@@ -8,9 +8,13 @@
 //                           100,000-entry programme guide (about 30 MB) is fetched and read
 //                           (guide_100k_ui_busy: the most processor time the UI thread spent
 //                           between two ticks; guide_100k_read: the whole request)
+//   picture_endless_peak, pictures_large_peak, huge_frame_peak, dispose_ui_stall: hostile
+//                           pictures and streams against the stand-in (hostile_media_figures.cpp)
 // Each figure is the median of several runs (the drip runs three requests at once).
 #include "bench_support.h"
+#include "hostile_media_figures.h"
 
+#include "platform/media/mpv_media_player.h"
 #include "platform/net/http_client.h"
 #include "platform/runtime/env_reader.h"
 #include "platform/runtime/service_locator.h"
@@ -23,7 +27,7 @@
 #include "support/loopback_server.h"
 #include "support/loopback_server_thread.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -132,7 +136,10 @@ private:
 
 int main(int argc, char** argv) {
     qvbench::applyAppHeapSettings();
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
+    MpvMediaPlayer::initializeFacility();
+    if (argc == 4 && std::string_view(argv[1]) == "--media-step")
+        return hostileMediaStep(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     MyHttpOverrides::install();
     if (argc == 4 && std::string_view(argv[1]) == "--endless") {
         // One endless reply refused with the limits of the maker's API or of a catalogue;
@@ -246,5 +253,5 @@ int main(int argc, char** argv) {
         qvbench::figure("drip_to_failure", qvbench::median(seconds), "s");
     }
 
-    return 0;
+    return hostileMediaFigures();
 }

@@ -13,12 +13,15 @@
 //   category_switch_without_preview
 //                         category_switch with the auto-play setting off: the preview is a black
 //                         box and the window is drawn without OpenGL (for comparison)
+//   catchup_grid          a guide reply of 2,000 recordings of one day to the end of the paint of
+//                         the catch-up screen's grid (catchup_grid_bench.h)
 //
 // Inputs are real mouse events on the rows and buttons; a picture counts once the video view has
 // presented a frame of the new stream (its size known again after the switch). Each screen
 // figure has its own function below; another one (the catch-up grid) adds a function and a line
 // in main().
 #include "bench_support.h"
+#include "catchup_grid_bench.h"
 
 #include "blocs/content/content_bloc.h"
 #include "platform/media/mpv_media_player.h"
@@ -289,6 +292,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int runs = std::max(1, qEnvironmentVariableIntValue("QV_BENCH_RUNS") ? qEnvironmentVariableIntValue("QV_BENCH_RUNS") : 7);
+
+    // First, on its own loopback panel and store (it leaves the service locator empty again).
+    catchupGridFigure(runs + 2);
 
     qvbench::Standin standin({QStringLiteral("--panel-account"),
                               QStringLiteral("big:pw:movies=10,series=5,channels=20000,pictures=standin,seed=7")});

@@ -94,11 +94,15 @@ TEST_F(StandinBlocTest, CategoryCountsAreThoseOfAScanAndFollowTheMarks) {
     ASSERT_GT(s.movieCategories.size(), 6);
     expectCountsMatchAScan(s);
     EXPECT_EQ(s.counts.count("all", ContentsType::movie, false), 300);
+    // The sort orders come with the catalogue, for the lists it publishes.
+    EXPECT_TRUE(s.sortKeys.movies.covers(s.movies));
+    EXPECT_TRUE(s.sortKeys.series.covers(s.series));
 
     const auto mark = [&](auto send, ContentProcessStatus result) {
         send();
         ASSERT_TRUE(qvtest::waitUntil([&] { return bloc.state().status == result; }));
         expectCountsMatchAScan(bloc.state());
+        EXPECT_TRUE(bloc.state().sortKeys.movies.covers(bloc.state().movies));
     };
     using S = ContentProcessStatus;
     mark([&] { bloc.liked(ContentsType::channel, s.channels[3]->id, true); }, S::LIKED);

@@ -304,6 +304,28 @@ TEST_F(EpisodsBlocTest, SelectingASeasonResetsTheEpisodeAndAnUnchangedIndexPubli
     EXPECT_EQ(bloc.state().searchTitle, "d");
 }
 
+// A series page that closes clears the holder; a selection it made just before must not end
+// up in the next series' state once its pause is over.
+TEST_F(EpisodsBlocTest, ASelectionPausingWhenTheSeriesIsClearedIsDropped) {
+    EpisodsBloc bloc;
+    load(bloc, kThreeSeasons);
+    bloc.selectEpisod(true, 2);
+    bloc.clear();
+    load(bloc, kThreeSeasons);  // the next series
+    bloc.selectEpisod(false, 1);
+    bloc.clear();
+    qvtest::spin(40);
+    EXPECT_EQ(bloc.state().status, E::INIT);
+    EXPECT_EQ(bloc.state().selectedSeasonIndex, 0);
+    EXPECT_EQ(bloc.state().selectedEpisodIndex, -1);
+
+    // Selections made after the clear go through.
+    load(bloc, kThreeSeasons);
+    bloc.selectEpisod(true, 1);
+    waitFor(bloc, E::SELECTED_SEASON);
+    EXPECT_EQ(bloc.state().selectedSeasonIndex, 1);
+}
+
 TEST_F(EpisodsBlocTest, SelectionsThatNoLongerFitTheListsAreReset) {
     EpisodsBloc bloc;
     load(bloc, kThreeSeasons);

@@ -156,6 +156,63 @@ TEST(GuideTimes, TimeInADaylightSavingGapIsTheFirstValidTimeAfterIt) {
     EXPECT_FALSE(ContentRepository::localSeconds(""));
 }
 
+// A guide read in one go gives every time as it reads alone: on the days of both daylight-saving
+// changes and around them (Santiago's spring change swallows the first hour after midnight), and
+// in a zone without any. (A time inside the hour an autumn change repeats is left out: which of
+// its two instants the C library picks depends on the conversion before it.)
+TEST_F(ContentRepositoryTest, AGuideAcrossDaylightSavingChangesReadsEachTimeAsItReadsAlone) {
+    const char* times[] = {"2024-03-30 23:30:00", "2024-03-31 01:30:00", "2024-03-31 02:30:00", "2024-03-31 03:15:00",
+                           "2024-03-31 23:59:59", "2024-04-01 00:00:00", "2024-10-26 22:00:00", "2024-10-27 01:30:00",
+                           "2024-10-27 03:30:00", "2024-10-28 12:00:00", "2024-09-07 23:00:00", "2024-09-08 00:30:00",
+                           "2024-09-08 01:30:00"};
+    for (const char* zoneName : {"Europe/Berlin", "America/Santiago", "Asia/Tokyo"}) {
+        SCOPED_TRACE(zoneName);
+        qvtest::ScopedTimeZone zone(zoneName);
+        QByteArrayList entries;
+        for (size_t i = 0; i + 1 < std::size(times); ++i) entries.append(entry(QByteArray::number(int(i)).constData(), times[i], times[i + 1]));
+        panel.set("get_simple_data_table", R"({"epg_listings":[)" + entries.join(',') + "]}");
+        const ProgramGuide guide = qvtest::await(repo->getPrograms("42"));
+        ASSERT_EQ(guide.programs.size(), qsizetype(std::size(times) - 1));
+        for (size_t i = 0; i + 1 < std::size(times); ++i) {
+            SCOPED_TRACE(times[i]);
+            EXPECT_EQ(guide.programs[qsizetype(i)]->startTimestamp, QString::number(*ContentRepository::localSeconds(QString::fromLatin1(times[i]))));
+            EXPECT_EQ(guide.programs[qsizetype(i)]->stopTimestamp, QString::number(*ContentRepository::localSeconds(QString::fromLatin1(times[i + 1]))));
+        }
+    }
+}
+
+// Times a hair off the guide's usual shape (fields out of range, digits missing or extra, other
+// separators, blanks around) are read, or refused, exactly as a single time is read: a guide is
+// read by a quicker path for its usual shape, and that path must never differ.
+TEST_F(ContentRepositoryTest, TimesOffTheUsualShapeReadAsASingleTimeReads) {
+    const char* starts[] = {"2025-06-10 07:05:09", "2025-06-10 00:00:00", "2025-06-10 23:59:59", "2024-02-29 12:00:00",
+                            "2025-02-29 12:00:00", "2025-13-01 12:00:00", "2025-06-31 12:00:00", "2025-06-10 24:00:00",
+                            "2025-06-10 12:60:00", "2025-06-10 12:00:60", "2025-6-10 12:00:00",  "2025-06-10 7:05:09",
+                            "2025-06-10T12:00:00", "2025/06/10 12:00:00", " 2025-06-10 12:00:00", "2025-06-10 12:00:00 ",
+                            "2025-06-10  12:00:00", "02025-06-10 12:00:00", "2025-06-10 12:00",    "0000-06-10 12:00:00",
+                            "2025-00-10 12:00:00", "2025-06-00 12:00:00", "2025-06-1a 12:00:00",  ""};
+    for (const char* zoneName : {"UTC", "Europe/Berlin", "America/Santiago"}) {
+        SCOPED_TRACE(zoneName);
+        qvtest::ScopedTimeZone zone(zoneName);
+        QByteArrayList entries;
+        for (size_t i = 0; i < std::size(starts); ++i)
+            entries.append(entry(QByteArray::number(int(i)).constData(), starts[i], "2025-06-11 01:00:00"));
+        panel.set("get_simple_data_table", R"({"epg_listings":[)" + entries.join(',') + "]}");
+        const ProgramGuide guide = qvtest::await(repo->getPrograms("42"));
+        QHash<QString, QString> read;
+        for (const ProgramModelPtr& p : guide.programs) read.insert(p->id, p->startTimestamp);
+        for (size_t i = 0; i < std::size(starts); ++i) {
+            SCOPED_TRACE(starts[i]);
+            const std::optional<qint64> alone = ContentRepository::localSeconds(QString::fromLatin1(starts[i]));
+            const QString id = QString::number(int(i));
+            ASSERT_EQ(read.contains(id), alone.has_value());
+            if (alone) EXPECT_EQ(read[id], QString::number(*alone));
+        }
+        // The usual shape is read at all (a table where everything is refused proves nothing).
+        EXPECT_EQ(read.value(QStringLiteral("0")), QString::number(*ContentRepository::localSeconds(QStringLiteral("2025-06-10 07:05:09"))));
+    }
+}
+
 // --- details ------------------------------------------------------------------------------
 
 TEST_F(ContentRepositoryTest, DetailsAskTheKindsActionAndReturnTheReplyWhole) {
@@ -247,6 +304,20 @@ TEST_F(TmdbTest, MoviesOfAPerson) {
     EXPECT_EQ(movies[0]->voteAverage, "8.4");
     EXPECT_EQ(movies[1]->voteAverage, "7");
     EXPECT_EQ(server.hits("/3/person/287/movie_credits")[0].query, "api_key=k3y&language=en-US");
+}
+
+// TMDB writes null for what it does not know; neither a null field nor a null entry costs
+// the other members their place.
+TEST_F(TmdbTest, NullsCountAsAbsent) {
+    serve("/3/movie/9/credits", R"({"cast":[{"id":1,"name":"A","profile_path":null,"character":null,"gender":null},)"
+                                R"(null,{"id":2,"name":null,"profile_path":"/b.jpg"}],"crew":null})");
+    const auto cast = qvtest::await(repo->getCasts("9"));
+    ASSERT_EQ(cast.size(), 2);
+    EXPECT_EQ(cast[0]->name, "A");
+    EXPECT_EQ(cast[0]->icon, "http://img.test/t/p/w220_and_h330_face");
+    EXPECT_EQ(cast[1]->id, "2");
+    EXPECT_EQ(cast[1]->name, "");
+    EXPECT_EQ(cast[1]->icon, "http://img.test/t/p/w220_and_h330_face/b.jpg");
 }
 
 TEST_F(TmdbTest, EmptyIdAsksNothingAndOddRepliesGiveNoCast) {

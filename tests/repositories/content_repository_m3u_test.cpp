@@ -87,8 +87,10 @@ TEST_F(M3uTest, FailedOrEmptyDownloadGivesEmptyListsAndStoresNothing) {
         const int before = downloads();
         EXPECT_TRUE(parse().isEmpty());
         EXPECT_TRUE(stored().isEmpty());
-        // Nothing stored, so the next load asks again.
+        // Nothing stored, so the next load asks again. On a busy machine the server may count the
+        // request only after the client already gave up on it.
         parse();
+        qvtest::waitUntil([&] { return downloads() >= before + 2; });
         EXPECT_EQ(downloads(), before + 2);
     }
     EXPECT_TRUE(qvtest::await(repo->parseM3U("not an address")).isEmpty());

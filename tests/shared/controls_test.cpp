@@ -1014,6 +1014,27 @@ TEST_F(ControlsTest, TabStripDrawsItsTabsFromTheLeft) {
     }
 }
 
+// The strip stands on pictures and gradients: between and after its tabs the page shows.
+TEST_F(ControlsTest, TabStripLetsThePageShowThrough) {
+    const QColor page(200, 90, 40);
+    QWidget backdrop(screen());
+    backdrop.setAutoFillBackground(true);
+    QPalette palette = backdrop.palette();
+    palette.setColor(QPalette::Window, page);
+    backdrop.setPalette(palette);
+    backdrop.resize(700, 46);
+    TabStrip::Params params;
+    params.labels = {"2024-03-29", "2024-03-30"};
+    params.currentIndex = 0;
+    auto* tabs = new TabStrip(params, &backdrop);
+    tabs->resize(700, 46);
+    backdrop.show();
+    const QImage image = grab(&backdrop, "tabs_over_page");
+    for (const QPoint at : {QPoint(690, 5), QPoint(690, 25), QPoint(tabs->tabRect(1).right() + 20, 20)}) {
+        EXPECT_TRUE(near(pixel(image, at), page)) << at.x() << "," << at.y() << " " << pixel(image, at).name().toStdString();
+    }
+}
+
 TEST_F(ControlsTest, TabStripTapsSelectAndReport) {
     QList<int> taps;
     TabStrip::Params params;

@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QtGlobal>
 
 #include <X11/Xlib.h>
@@ -15,8 +16,8 @@
 namespace qvtest {
 
 // The few Xlib and XTest calls the display tests need, looked up at run time (the tests link
-// neither): find the program's window, move it, send it a close request, keys, pointer moves
-// and clicks.
+// neither): find the program's window, move it, send it a close request, keys, typed text,
+// pointer moves and clicks.
 class X11 {
 public:
     X11() {
@@ -35,6 +36,7 @@ public:
         load(sync, x11_, "XSync");
         load(moveResize, x11_, "XMoveResizeWindow");
         load(keysymToKeycode, x11_, "XKeysymToKeycode");
+        load(keycodeToKeysym, x11_, "XkbKeycodeToKeysym");
         load(fakeKey, xtst_, "XTestFakeKeyEvent");
         load(fakeMotion, xtst_, "XTestFakeMotionEvent");
         load(fakeButton, xtst_, "XTestFakeButtonEvent");
@@ -101,6 +103,22 @@ public:
         fakeKey(display_, code, False, 0);
         flush(display_);
     }
+    // Printable ASCII text as typed on the keyboard, with Shift where its layout needs it.
+    void type(const QString& text) {
+        const unsigned shift = keysymToKeycode(display_, XK_Shift_L);
+        for (QChar c : text) {
+            // Printable ASCII keysyms are the characters' own codes.
+            const KeySym sym = c.unicode();
+            const KeyCode code = keysymToKeycode(display_, sym);
+            if (!code) continue;
+            const bool shifted = keycodeToKeysym && keycodeToKeysym(display_, code, 0, 0) != sym;
+            if (shifted) fakeKey(display_, shift, True, 0);
+            fakeKey(display_, code, True, 0);
+            fakeKey(display_, code, False, 0);
+            if (shifted) fakeKey(display_, shift, False, 0);
+            flush(display_);
+        }
+    }
 
 private:
     template <typename F>
@@ -122,6 +140,7 @@ private:
     int (*sync)(Display*, Bool) = nullptr;
     int (*moveResize)(Display*, Window, int, int, unsigned, unsigned) = nullptr;
     KeyCode (*keysymToKeycode)(Display*, KeySym) = nullptr;
+    KeySym (*keycodeToKeysym)(Display*, KeyCode, unsigned, unsigned) = nullptr;
     int (*fakeKey)(Display*, unsigned, Bool, unsigned long) = nullptr;
     int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
     int (*fakeButton)(Display*, unsigned, Bool, unsigned long) = nullptr;

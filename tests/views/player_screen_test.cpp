@@ -257,6 +257,8 @@ TEST_F(PlayerScreenTest, AStreamThatBreaksOffIsReloadedNotEnded) {
     PlayerScreen* screen = openPlayer(ContentsType::episod, episod(0));
     FakeMediaPlayer& player = *players.last();
     at(player, 120s, 1500s);
+    // On a busy machine the bar's own watchdog tick may come first; either way it opens once.
+    player.calls.clear();
     player.sendCompleted(true);
     settle();
     // No move to the next episode, no "ended".
@@ -264,7 +266,6 @@ TEST_F(PlayerScreenTest, AStreamThatBreaksOffIsReloadedNotEnded) {
     EXPECT_EQ(episods()->state().selectedEpisodIndex, 0);
     EXPECT_FALSE(screen->controlBar()->isPausedOrEnded());
     // The watchdog finds it stopped and the stream opens again where it was.
-    player.calls.clear();
     screen->controlBar()->runWatchdog();
     EXPECT_EQ(opened(player), QStringList{"http://panel.example/series/u/p/e1.mkv"});
     at(player, 1s, 1500s);

@@ -28,6 +28,9 @@ Account options: comma-separated items, for example
     pictures=remote|standin         where posters, covers and logos point: addresses of a
                                     panel's picture host that resolves nowhere (default), or
                                     the stand-in's own /pictures/<kind>/<id>.png
+    vod=file|hls                    container of movies and episodes: as generated (mp4, mkv,
+                                    avi; default), or "m3u8" for all, which the stand-in's
+                                    media serve as VOD playlists (as long as --vod-seconds)
 Real-panel quirks (flags):
     added-empty     every third item has "added": ""
     empty-objects   [] where an object was expected (details "info", "movie_data",
@@ -150,6 +153,7 @@ class AccountOptions:
         self.exp_null = False
         self.archive = 3
         self.pictures = "remote"
+        self.vod = "file"
         self.flags = set()
         for item in filter(None, (part.strip() for part in (text or "").split(","))):
             if "=" in item:
@@ -174,6 +178,10 @@ class AccountOptions:
             if value not in ("remote", "standin"):
                 raise ValueError("pictures must be remote or standin")
             self.pictures = value
+        elif key == "vod":
+            if value not in ("file", "hls"):
+                raise ValueError("vod must be file or hls")
+            self.vod = value
         elif key == "exp":
             if value == "null":
                 self.exp_null = True
@@ -207,6 +215,10 @@ class Catalogue:
         if mode == "text" or (mode == "mixed" and index % 2 == 1):
             return str(value)
         return value
+
+    def _container(self, generated):
+        # Drawn either way, so the rest of the item stays the same with vod=hls.
+        return "m3u8" if self.options.vod == "hls" else generated
 
     def _category_id(self, value, index):
         # Real panels send category ids as text; "mixed" also sends some as numbers.
@@ -320,7 +332,7 @@ class Catalogue:
             "is_adult": 0,
             "category_id": self._maybe_null(rng, self._category_id(category, index) if category else None),
             "category_ids": [] if self.options.has("empty-objects") and index % 5 == 0 else ([category] if category else []),
-            "container_extension": rng.choice(MOVIE_EXTENSIONS),
+            "container_extension": self._container(rng.choice(MOVIE_EXTENSIONS)),
             "custom_sid": "",
             "direct_source": "",
             "tmdb": self._maybe_null(rng, tmdb),
@@ -348,6 +360,8 @@ class Catalogue:
             "index": 1, "codec_name": rng.choice(["aac", "ac3", "eac3"]), "channels": 2,
             "sample_rate": "48000", "tags": {"language": rng.choice(["eng", "deu", "fra", "spa"])},
         }
+        release = "%s-%02d-%02d" % (item["name"][-5:-1] if item["name"] else "2020",
+                                    rng.randrange(1, 13), rng.randrange(1, 29))
         info = [] if empty else {
             "kinopoisk_url": "",
             "tmdb_id": item["tmdb"],
@@ -355,8 +369,9 @@ class Catalogue:
             "o_name": item["name"],
             "cover_big": item["stream_icon"],
             "movie_image": item["stream_icon"],
-            "release_date": "%s-%02d-%02d" % (item["name"][-5:-1] if item["name"] else "2020",
-                                              rng.randrange(1, 13), rng.randrange(1, 29)),
+            # Real panels send the date twice; the players read "releasedate".
+            "release_date": release,
+            "releasedate": release,
             "episode_run_time": duration // 60,
             "youtube_trailer": item["trailer"],
             "director": self._people(rng, 1),
@@ -470,7 +485,7 @@ class Catalogue:
                     "id": str(episode_id),
                     "episode_num": episode if self.options.ids != "text" else str(episode),
                     "title": "%s - S%02dE%02d - %s" % (title, number, episode, rng.choice(NOUNS)),
-                    "container_extension": rng.choice(["mp4", "mkv"]),
+                    "container_extension": self._container(rng.choice(["mp4", "mkv"])),
                     "info": [] if self.options.has("video-array") and episode % 2 == 0 else {
                         "tmdb_id": 5000000 + episode_id % 1000000,
                         "release_date": "%s-%02d-%02d" % (item["year"], rng.randrange(1, 13), rng.randrange(1, 29)),

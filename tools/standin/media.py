@@ -14,7 +14,8 @@ Addresses (any user name and password are accepted):
   /movie/<user>/<pass>/<id>.<ext>        a file with Range support: .ts -> test.ts,
   /series/<user>/<pass>/<id>.<ext>       .m3u8 -> a VOD HLS playlist, anything else -> test.mp4
                                          (an id "<N>s-<anything>" makes the VOD playlist N
-                                         seconds long: the segments loop with one clock)
+                                         seconds long, other ids --vod-seconds: the segments
+                                         loop with one clock)
   /streaming/timeshift.php?username=&password=&stream=&start=&duration=
                                          the recording: test.ts as a file
   /media/<name>                          the generated files themselves
@@ -38,8 +39,9 @@ Faults, for tests (the router's generic faults also apply to these paths):
                                "after_bytes": 200000}
       stall: the connection stays open and the data stops after `after_bytes`
   POST /_control/media-clear  {}                      every media fault
-  GET  /_control/media-hits   [{"path": ..., "headers": [[name, value], ...]}, ...]
-      header lines exactly as received, repeated names kept (no query: it may carry credentials)
+  GET  /_control/media-hits   [{"path": ..., "query": {...}, "headers": [[name, value], ...]}, ...]
+      header lines exactly as received, repeated names kept; the query without username and
+      password (catch-up requests: stream, start, duration)
 """
 
 import fcntl
@@ -292,8 +294,16 @@ def _range(header, size):
 PREFIX = r"(?:/[^?]*?)?/?"
 
 
+def add_arguments(parser):
+    group = parser.add_argument_group("test media")
+    group.add_argument("--vod-seconds", type=int, default=LOOP_SECONDS,
+                       help="length of the VOD HLS playlists of movies and episodes whose id names "
+                            "none (default %(default)s)")
+
+
 def register(router, config):
     ensure_media()
+    vod_seconds = getattr(config.get("args"), "vod_seconds", None) or LOOP_SECONDS
     with open(os.path.join(MEDIA_DIR, "test.ts"), "rb") as handle:
         ts_looper = TsLooper(handle.read(), LOOP_SECONDS)
     seg_loopers = []
@@ -307,7 +317,9 @@ def register(router, config):
 
     def note(request):
         with hits_lock:
-            hits.append({"path": request.path, "headers": [[k, v] for k, v in request.headers.items()]})
+            # The query without the credentials (a catch-up request names its stream and start there).
+            query = {k: v[0] for k, v in request.query.items() if k not in ("username", "password") and v}
+            hits.append({"path": request.path, "query": query, "headers": [[k, v] for k, v in request.headers.items()]})
         fault = faults.find(request.path)
         if fault and fault.get("mode") == "404":
             return fault, Response(404, b"not found", "text/plain")
@@ -403,7 +415,7 @@ def register(router, config):
     def vod_segments(stream_id):
         match = re.match(r"(\d+)s-", stream_id)
         if not match:
-            return SEGMENTS
+            return max(1, min(vod_seconds, 24 * 3600) // SEGMENT_SECONDS)
         return max(1, min(int(match.group(1)), 24 * 3600) // SEGMENT_SECONDS)
 
     def vod_playlist(prefix, stream_id):

@@ -11,6 +11,7 @@
 #include "shared/utils/future_result.h"
 
 #include <QCoroFuture>
+#include <QHash>
 #include <QThreadPool>
 #include <QTimeZone>
 #include <QtConcurrent>
@@ -18,6 +19,8 @@
 #include <simdjson.h>
 
 #include <array>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -57,6 +60,75 @@ std::optional<qint64> gapEnd(qint64 naive) {
     return std::nullopt;
 }
 
+// The guide's local times: thousands of texts over a handful of days. A conversion through the
+// device's local time makes the C library look at the zone file each time (unless TZ is set),
+// which costs more than everything else in reading a guide; so each day's offset from UTC is
+// found once. On a day whose offset is the same at its first and its last moment (no
+// daylight-saving change), every wall-clock time is that far from UTC; other days, and texts
+// that do not read as the guide's pattern, take ContentRepository::localSeconds.
+class GuideClock {
+public:
+    std::optional<qint64> seconds(std::string_view text) {
+        // Qt's pattern reader costs microseconds a text, the bulk of a long guide's reading:
+        // the guide's own shape, digits in fixed places, is read here; anything else as before.
+        if (const std::optional<std::pair<QDate, QTime>> read = readPlain(text)) {
+            if (const std::optional<int> offset = offsetOf(read->first))
+                return QDateTime(read->first, read->second, Qt::UTC).toSecsSinceEpoch() - *offset;
+        }
+        return seconds(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
+
+    std::optional<qint64> seconds(const QString& text) {
+        const qsizetype split = text.indexOf(u' ');
+        if (split >= 0) {
+            const QDate date = QDate::fromString(text.left(split), QStringLiteral("yyyy-MM-dd"));
+            if (date.isValid()) {
+                if (const std::optional<int> offset = offsetOf(date)) {
+                    const QTime time = QTime::fromString(text.mid(split + 1), QStringLiteral("HH:mm:ss"));
+                    if (!time.isValid()) return std::nullopt;
+                    return QDateTime(date, time, Qt::UTC).toSecsSinceEpoch() - *offset;
+                }
+            }
+        }
+        return ContentRepository::localSeconds(text);
+    }
+
+private:
+    // "yyyy-MM-dd HH:mm:ss" with every field in range, or nothing.
+    static std::optional<std::pair<QDate, QTime>> readPlain(std::string_view text) {
+        static constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+        if (text.size() != kShape.size()) return std::nullopt;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const bool digit = text[i] >= '0' && text[i] <= '9';
+            if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return std::nullopt;
+        }
+        const auto number = [&](size_t at, size_t length) {
+            int value = 0;
+            for (size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
+            return value;
+        };
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const QTime time(number(11, 2), number(14, 2), number(17, 2));
+        if (!date.isValid() || !time.isValid()) return std::nullopt;
+        return std::pair{date, time};
+    }
+
+    std::optional<int> offsetOf(const QDate& date) {
+        const auto known = days_.constFind(date.toJulianDay());
+        if (known != days_.cend()) return *known;
+        const QDateTime first = date.startOfDay();
+        const QDateTime last = date.endOfDay();
+        std::optional<int> offset;
+        // A day that begins after midnight lost its first hour to a change: not a plain day.
+        if (first.isValid() && last.isValid() && first.time() == QTime(0, 0) && first.offsetFromUtc() == last.offsetFromUtc())
+            offset = first.offsetFromUtc();
+        days_.insert(date.toJulianDay(), offset);
+        return offset;
+    }
+
+    QHash<qint64, std::optional<int>> days_;
+};
+
 ProgramGuide guideFromJson(const QByteArray& json, qint64 offset, qint64 now, bool isOnlyReply) {
     simdjson::dom::parser parser;
     simdjson::dom::element root;
@@ -70,13 +142,14 @@ ProgramGuide guideFromJson(const QByteArray& json, qint64 offset, qint64 now, bo
 
     ProgramGuide guide;
     guide.isEmpty = false;
+    GuideClock clock;
     for (simdjson::dom::element entry : entries) {
         // One broken entry costs only itself, not the whole guide.
         if (entry.type() != simdjson::dom::element_type::OBJECT) continue;
         std::string_view startText, endText;
         if (entry["start"].get_string().get(startText) || entry["end"].get_string().get(endText)) continue;
-        const auto start = ContentRepository::localSeconds(QString::fromUtf8(startText.data(), qsizetype(startText.size())));
-        const auto stop = ContentRepository::localSeconds(QString::fromUtf8(endText.data(), qsizetype(endText.size())));
+        const auto start = clock.seconds(startText);
+        const auto stop = clock.seconds(endText);
         if (!start || !stop) continue;
         const qint64 startSeconds = *start + offset;
         const qint64 stopSeconds = *stop + offset;
@@ -104,6 +177,8 @@ QList<std::shared_ptr<Record>> readCast(const QByteArray& json) {
     if (cast.get_array().get(elements)) return {};
     QList<std::shared_ptr<Record>> list;
     for (simdjson::dom::element element : elements) {
+        // A null counts as absent here too: one null entry does not empty the whole list.
+        if (element.is_null()) continue;
         if (element.type() != simdjson::dom::element_type::OBJECT) return {};
         auto record = Record::fromJson(JsonObject(element));
         if (!record) return {};

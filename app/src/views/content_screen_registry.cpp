@@ -19,10 +19,22 @@
 #include "views/home_content_screens.h"
 
 // Search screen (menu entry Search; hands the live TV screen over through onChangeScreen).
-static HomeContentScreens::Factory searchScreen() { return {}; }
+#include "views/search/search_screen.h"
+static HomeContentScreens::Factory searchScreen() {
+    return [](const HomeContentScreens::Args& args) {
+        SearchScreen::Params params;
+        params.onChangeScreen = args.callbacks.onChangeScreen;
+        return new SearchScreen(params);
+    };
+}
 
 // Latest items (menu entry Home, the screen shown first; gets setCoverImage and enableKeyboard).
-static HomeContentScreens::Factory latestScreen() { return {}; }
+#include "views/latest/latest_screen.h"
+static HomeContentScreens::Factory latestScreen() {
+    return [](const HomeContentScreens::Args& args) {
+        return new LatestScreen(args.callbacks.enableKeyboard, args.callbacks.setCoverImage);
+    };
+}
 
 // Live TV screen (menu entry Live TV; gets onFullScreenToggle).
 #include "views/channels/channels_screen.h"
@@ -32,16 +44,51 @@ static HomeContentScreens::Factory channelsScreen() {
 
 // Movie and series catalogue, shown inside ContentsScreen (menu entries Movies and Series;
 // gets setCoverImage and args.contentType).
-static HomeContentScreens::Factory catalogueScreen() { return {}; }
+#include "views/contents/content_detail_pages.h"
+#include "views/contents/content_screen.h"
+static HomeContentScreens::Factory catalogueScreen() {
+    return [](const HomeContentScreens::Args& args) {
+        return new ContentScreen(args.contentType, args.callbacks.setCoverImage);
+    };
+}
 
-// Catch-up screen in its lists mode (menu entry Catch Up).
-static HomeContentScreens::Factory catchUpScreen() { return {}; }
+// The movie and series detail pages that catalogue, search and latest tiles open
+// (ContentDetailPages::open).
+#include "views/contents/content_detail_screen.h"
+#include "views/contents/series_detail_screen.h"
+static void registerDetailPages() {
+    ContentDetailPages::clear();
+    ContentDetailPages::setFactory(ContentsType::movie, &ContentDetailScreen::make);
+    ContentDetailPages::setFactory(ContentsType::series, &SeriesDetailScreen::make);
+}
+
+// The cast movies screen that a cast member of the movie page opens; the search page it opens
+// from there hands no screen anywhere.
+#include "views/contents/cast_movies_screen.h"
+static void registerCastPage() {
+    ContentDetailScreen::setCastPageFactory([](const CastModelPtr& member) { return new CastMoviesScreen(member, [](QWidget*) {}); });
+}
+
+// Catch-up screen in its lists mode (menu entry Catch Up); the same screen in its
+// single-channel mode is the page the live TV screen's EPG button opens.
+#include "views/channels/channels_screen.h"
+#include "views/reply/reply_screen.h"
+static HomeContentScreens::Factory catchUpScreen() {
+    ChannelsScreen::setCatchUpPage([](const ChannelModelPtr& channel) { return new ReplyScreen(channel); });
+    return [](const HomeContentScreens::Args&) { return new ReplyScreen; };
+}
 
 // Playlist screen (menu entry Playlist).
-static HomeContentScreens::Factory playlistsScreen() { return {}; }
+#include "views/playlist/playlist_screen.h"
+static HomeContentScreens::Factory playlistsScreen() {
+    return [](const HomeContentScreens::Args&) { return new PlaylistScreen; };
+}
 
 // Settings screen (menu entry Settings).
-static HomeContentScreens::Factory settingsScreen() { return {}; }
+#include "views/setting/setting_screen.h"
+static HomeContentScreens::Factory settingsScreen() {
+    return [](const HomeContentScreens::Args&) { return new SettingScreen; };
+}
 
 void ContentScreenRegistry::registerAll() {
     using Kind = HomeContentScreens::Kind;
@@ -53,4 +100,6 @@ void ContentScreenRegistry::registerAll() {
     HomeContentScreens::setFactory(Kind::catchUp, catchUpScreen());
     HomeContentScreens::setFactory(Kind::playlists, playlistsScreen());
     HomeContentScreens::setFactory(Kind::settings, settingsScreen());
+    registerDetailPages();
+    registerCastPage();
 }

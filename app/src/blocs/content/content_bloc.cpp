@@ -128,6 +128,7 @@ QCoro::Task<> ContentBloc::onLoadContents(LoadContents event) {
         next.series = std::move(lists->series);
         next.channels = std::move(lists->channels);
         next.counts = std::move(lists->counts);
+        next.sortKeys = std::move(lists->sortKeys);
     }
     next.dropStaleSelections();
     emitState(std::move(next));
@@ -171,7 +172,7 @@ ContentBloc::Catalogues ContentBloc::takeCatalogues(ContentState& state) {
     Catalogues lists{std::exchange(state.movieCategories, {}), std::exchange(state.seriesCategories, {}),
                      std::exchange(state.channelCategories, {}), std::exchange(state.movies, {}),
                      std::exchange(state.series, {}),          std::exchange(state.channels, {}),
-                     std::exchange(state.counts, {})};
+                     std::exchange(state.counts, {}),          std::exchange(state.sortKeys, {})};
     return lists;
 }
 
@@ -187,6 +188,7 @@ ContentBloc::Catalogues ContentBloc::withoutUnusedCategories(Catalogues lists, Q
     lists.seriesCategories = usedCategories(lists.seriesCategories, lists.series, keep);
     lists.channelCategories = usedCategories(lists.channelCategories, lists.channels, keep);
     lists.counts = CatalogueCounts::of(lists.movies, lists.series, lists.channels);
+    lists.sortKeys = {ContentSortKeys::of(lists.movies), ContentSortKeys::of(lists.series)};
     return lists;
 }
 

@@ -59,6 +59,7 @@ private:
         QList<ContentModelPtr> series;
         QList<ChannelModelPtr> channels;
         CatalogueCounts counts;
+        CatalogueSortKeys sortKeys;
     };
     // Which load a running handler belongs to: its generation and its playlist's data box.
     struct LoadTicket {
@@ -81,7 +82,8 @@ private:
 
     // Nothing when the load went stale on the way.
     QCoro::Task<std::optional<Catalogues>> fetchCatalogues(QString m3uUrl, LoadTicket ticket);
-    // Drops the categories no item refers to (except `keep`) and counts the items of the rest.
+    // Drops the categories no item refers to (except `keep`), counts the items of the rest and
+    // works out the sort orders of the movies and series.
     static Catalogues withoutUnusedCategories(Catalogues lists, QStringList keep);
     // Moves the six lists out of `state`, leaving them empty (and their counts zero).
     static Catalogues takeCatalogues(ContentState& state);

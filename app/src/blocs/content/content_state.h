@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blocs/content/category_counts.h"
+#include "blocs/content/content_sort_keys.h"
 #include "models/category_model.h"
 #include "models/channel_model.h"
 #include "models/content_model.h"
@@ -27,6 +28,8 @@ struct ContentState {
     // How many items each category of the lists above holds; counted once per published
     // catalogue, the marks again whenever a handler changes them.
     CatalogueCounts counts;
+    // The sort orders of `movies` and `series`, worked out once per published catalogue.
+    CatalogueSortKeys sortKeys;
     QString searchTitle;        // the item search field
     QString secondSearchTitle;  // the category search field
     int selectedChannelCategoryIndex = -1;
@@ -39,7 +42,8 @@ struct ContentState {
 
     // `secondSearchTitle`, `programs` and `selectedProgramIndex` do not take part: a change of
     // them alone is not published, which is why the handlers that set them change the status.
-    // Neither do `counts`: they follow the lists and marks, whose handlers change the status.
+    // Neither do `counts` and `sortKeys`: they follow the lists and marks, whose handlers
+    // change the status.
     bool operator==(const ContentState& other) const;
 
     // Clears the live selection where it points past the lists (after a load or a reset), so

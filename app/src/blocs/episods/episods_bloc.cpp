@@ -218,6 +218,7 @@ QCoro::Task<> EpisodsBloc::onSearchEpisodsTitle(SearchEpisodsTitle event) {
 }
 
 QCoro::Task<> EpisodsBloc::onClearEpisods(ClearEpisods) {
+    ++clears_;
     emitState(EpisodsState{});
     co_return;
 }
@@ -277,11 +278,12 @@ QCoro::Task<> EpisodsBloc::onAddToContinueEpisods(AddToContinueEpisods event) {
 
 QCoro::Task<> EpisodsBloc::onSelectEpisod(SelectEpisod event) {
     const auto life = lifeToken();
+    const quint64 clears = clears_;
     if (event.isSeason) {
         if (event.index == state().selectedSeasonIndex) co_return;
         emitState(state().copyWith(EpisodsProcessStatus::SELECT_SEASON));
         co_await QCoro::sleepFor(kSelectPause);
-        if (!*life) co_return;
+        if (!*life || clears != clears_) co_return;
         EpisodsState next = state().copyWith(EpisodsProcessStatus::SELECTED_SEASON);
         next.selectedSeasonIndex = event.index;
         next.selectedEpisodIndex = -1;
@@ -290,7 +292,7 @@ QCoro::Task<> EpisodsBloc::onSelectEpisod(SelectEpisod event) {
         if (event.index == state().selectedEpisodIndex) co_return;
         emitState(state().copyWith(EpisodsProcessStatus::SELECT_EPISOD));
         co_await QCoro::sleepFor(kSelectPause);
-        if (!*life) co_return;
+        if (!*life || clears != clears_) co_return;
         EpisodsState next = state().copyWith(EpisodsProcessStatus::SELECTED_EPISOD);
         next.selectedEpisodIndex = event.index;
         emitState(std::move(next));

@@ -50,4 +50,7 @@ private:
 
     PlayerRepository* player_;
     StorageRepository* storage_;
+    // Counts the clears: a selection still pausing when the series it was made for was closed
+    // must not land in the next series' state.
+    quint64 clears_ = 0;
 };

@@ -54,6 +54,8 @@ public:
     static bool isFramed(const RecordItem& item) { return item.hovered || item.highlighted; }
 
     ContentsType kind() const { return kind_; }
+    // The catalogue screen shows movies and series in one list, one kind at a time.
+    void setKind(ContentsType kind) { kind_ = kind; }
     bool isReply() const { return isReply_; }
 
     void paintItem(QPainter& painter, const RecordItem& item) const override;

@@ -21,6 +21,11 @@ void CategoryList::setReorderable(bool on) {
     RecordView::setReorderable(on ? std::function<bool(int)>(&CategoryOrder::isMovable) : std::function<bool(int)>());
 }
 
+void CategoryList::setKind(ContentsType kind) {
+    item_->setKind(kind);
+    refresh();
+}
+
 void CategoryList::refresh() { viewport()->update(); }
 
 void CategoryList::open(int row) {

@@ -32,6 +32,8 @@ public:
     CategoryModelPtr categoryAt(int row) const { return model_->at(row); }
     CategoryItem* item() const { return item_; }
 
+    // The kind of items the rows count.
+    void setKind(ContentsType kind);
     // Rows from the fourth on (the fixed categories stay) can be dragged by a long press.
     void setReorderable(bool on);
     // The counts or marks changed: repaint the rows.

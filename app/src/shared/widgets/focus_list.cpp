@@ -98,6 +98,11 @@ void FocusList::select(int index) {
     }
 }
 
+void FocusList::setCurrent(int index) {
+    if (index < -1 || index >= items_.size()) return;
+    selected_ = index;
+}
+
 int FocusList::gridMove(int from, int key, int count, int columns) {
     columns = std::max(1, columns);
     int to;

@@ -62,6 +62,10 @@ public:
 
     int selectedIndex() const { return selected_; }
     void select(int index);
+    // Where the keys start from, without marking or focusing that item: a list dialog that
+    // opens on a row while its page keeps the focus (the first Down goes to the row after it,
+    // Enter acts on it). The next selection marks as usual.
+    void setCurrent(int index);
     // The item that holds the keyboard focus (or holds the focused control); -1.
     int focusedIndex() const;
 

@@ -42,6 +42,26 @@ void IconBtn::setSelected(bool selected) {
     update();
 }
 
+void IconBtn::setLabel(const QString& label) {
+    params_.label = label;
+    label_->setText(label);
+    relayout();
+}
+
+void IconBtn::setImage(const QString& imageName, const QColor& tint) {
+    params_.imageName = imageName;
+    params_.imageTint = tint;
+    picture_->setName(imageName);
+    picture_->setTint(tint);
+    relayout();
+}
+
+void IconBtn::setImageWidth(double width) {
+    if (params_.imageWidth == width) return;
+    params_.imageWidth = width;
+    relayout();
+}
+
 void IconBtn::resizeEvent(QResizeEvent*) { relayout(); }
 
 void IconBtn::relayout() {

@@ -35,6 +35,13 @@ public:
 
     void setSelected(bool selected);
     bool isSelected() const { return params_.isSelected; }
+    // For screens that follow a language, a layout or a state change in place.
+    void setLabel(const QString& label);
+    QString label() const { return params_.label; }
+    void setImage(const QString& imageName, const QColor& tint);
+    QString imageName() const { return params_.imageName; }
+    void setImageWidth(double width);
+    double imageWidth() const { return params_.imageWidth; }
     // Current outer inset: 5 when not selected, 0 when selected (animated between).
     double inset() const { return inset_; }
 

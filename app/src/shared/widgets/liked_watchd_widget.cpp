@@ -25,15 +25,22 @@ QRect LikedWatchdWidget::badge() const { return showRating_ ? QRect(leftMargin_,
 
 QSize LikedWatchdWidget::sizeHint() const { return showRating_ ? QSize(leftMargin_ + 30, 28) : QSize(0, 0); }
 
-void LikedWatchdWidget::paintEvent(QPaintEvent*) {
-    if (!showRating_) return;
-    QPainter p(this);
+void LikedWatchdWidget::paintRow(QPainter& p, const QPointF& origin, const QString& ratingText, int leftMargin,
+                                 bool showRating) {
+    if (!showRating) return;
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(badge());
+    const QRectF box = badgeAt(origin, leftMargin);
     QPainterPath path;
     path.addRoundedRect(box, 4, 4);
     p.fillPath(path, QColor::fromRgba(0xFF2196F3));
     p.setPen(Qt::white);
     p.setFont(AppFonts::textDarkTheme().bodySmall.font());
-    p.drawText(box, Qt::AlignCenter, ratingLabel(ratingText_));
+    p.drawText(box, Qt::AlignCenter, ratingLabel(ratingText));
+    p.restore();
+}
+
+void LikedWatchdWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintRow(p, QPointF(0, 0), ratingText_, leftMargin_, showRating_);
 }

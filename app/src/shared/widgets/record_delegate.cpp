@@ -1,5 +1,6 @@
 #include "shared/widgets/record_delegate.h"
 
+#include "platform/ui/asset_image.h"
 #include "shared/widgets/record_view.h"
 
 #include <QFontMetricsF>
@@ -86,3 +87,36 @@ void RecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 }
 
 QSize RecordDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const { return option.rect.size(); }
+
+const QImage& RecordDelegate::assetPicture(const QString& name, QSize size, qreal pixelRatio) const {
+    const qreal radius = pictureRadius();
+    const ImageFit fit = pictureFit();
+    const QString key = QStringLiteral("%1 %2x%3@%4r%5f%6")
+                            .arg(name)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(pixelRatio)
+                            .arg(radius)
+                            .arg(int(fit));
+    auto it = assetPictures_.find(key);
+    if (it != assetPictures_.end()) return *it;
+    QImage image((QSizeF(size) * pixelRatio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(pixelRatio);
+    const QSize natural = AssetImage::naturalSize(name);
+    if (natural.isValid() && !size.isEmpty()) {
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const QRectF area(QPointF(0, 0), QSizeF(size));
+        if (radius > 0) {
+            QPainterPath corners;
+            corners.addRoundedRect(area, radius, radius);
+            p.setClipPath(corners);
+        }
+        const QRectF target = fitRect(QSizeF(natural), area, fit);
+        const QPixmap pixmap = AssetImage::pixmap(name, target.size().toSize().expandedTo(QSize(1, 1)), QColor(), pixelRatio);
+        p.drawPixmap(target, pixmap, QRectF(QPointF(0, 0), pixmap.size()));
+    }
+    if (assetPictures_.size() > 8) assetPictures_.clear();
+    return *assetPictures_.insert(key, image);
+}

@@ -3,6 +3,7 @@
 #include "platform/ui/image_fit.h"
 
 #include <QAbstractItemDelegate>
+#include <QHash>
 #include <QImage>
 #include <QModelIndex>
 #include <QRect>
@@ -87,6 +88,10 @@ public:
     // prepare them once, at the box's size and with the rows' corners.
     static void drawPicture(QPainter& painter, const QRectF& box, const RecordPicture& picture, const QImage& placeholder,
                             const QImage& error = QImage());
+    // One of our own pictures (a placeholder or an error picture) as the rows' network
+    // pictures are drawn: fitted to `size` by pictureFit(), corners rounded by pictureRadius(),
+    // at `pixelRatio`. Made once per name and size; a handful are kept.
+    const QImage& assetPicture(const QString& name, QSize size, qreal pixelRatio) const;
 
     // Items painted by other views (a plain QListView) get their flags from `option`.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -94,4 +99,7 @@ public:
 
     static constexpr double kMarqueeVelocity = 50.0;  // px per second
     static constexpr int kMarqueeGap = 40;            // px between the end of the text and its next pass
+
+private:
+    mutable QHash<QString, QImage> assetPictures_;
 };

@@ -8,12 +8,15 @@ RecordGridView::RecordGridView(QWidget* parent) : RecordView(parent) {
     relayout();
 }
 
+// An unchanged layout keeps the pictures already fitted to the tiles.
 void RecordGridView::setColumns(int columns) {
+    if (qMax(1, columns) == columns_) return;
     columns_ = qMax(1, columns);
     relayout();
 }
 
 void RecordGridView::setSpacing(double pixels) {
+    if (qMax(0.0, pixels) == spacing_) return;
     spacing_ = qMax(0.0, pixels);
     relayout();
 }

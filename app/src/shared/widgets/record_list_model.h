@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -75,10 +76,11 @@ public:
     void setRecords(QList<Ptr> records, QList<int> rows) {
         beginResetModel();
         records_ = std::move(records);
-        rows_.clear();
-        rows_.reserve(rows.size());
-        for (int position : rows)
-            if (position >= 0 && position < records_.size()) rows_.append(position);
+        const auto outside = [&](int position) { return position < 0 || position >= records_.size(); };
+        // Usually every position is in range: the vector is taken over as it is (often shared
+        // with the order it came from) instead of being copied.
+        if (std::any_of(rows.cbegin(), rows.cend(), outside)) rows.removeIf(outside);
+        rows_ = std::move(rows);
         indexed_ = true;
         endResetModel();
     }

@@ -4,7 +4,10 @@
 
 RecordListView::RecordListView(QWidget* parent) : RecordView(parent) { setOrientation(Qt::Vertical); }
 
+// An unchanged extent keeps the pictures already fitted to the rows (screens set it again
+// with every state they are given).
 void RecordListView::setRowExtent(int pixels) {
+    if (qMax(1, pixels) == extent_) return;
     extent_ = qMax(1, pixels);
     relayout();
 }

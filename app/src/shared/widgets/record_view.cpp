@@ -292,7 +292,10 @@ void RecordView::scrollContentsBy(int dx, int dy) {
 // --- model ---------------------------------------------------------------------------------
 
 void RecordView::onModelChanged(bool rowsMoved) {
+    QHash<QString, Shown> carried;
+    for (const Shown& shown : std::as_const(shown_)) carried.insert(shown.url, shown);
     dropPictures();
+    carried_ = std::move(carried);
     if (!rowsMoved) failed_.clear();
     marqueeStarts_.clear();
     if (dragRow_ >= 0) {
@@ -344,6 +347,12 @@ RecordPicture RecordView::pictureOf(int row, const QRect& rect) const {
     if (auto it = shown_.constFind(row); it != shown_.constEnd() && it->url == url && it->size == size) {
         picture.state = RecordPicture::State::loaded;
         picture.image = it->image;
+        return picture;
+    }
+    if (auto it = carried_.constFind(url); it != carried_.constEnd() && it->size == size) {
+        picture.state = RecordPicture::State::loaded;
+        picture.image = it->image;
+        shown_.insert(row, *it);
         return picture;
     }
     const QImage source = cachedPicture(url, size * viewport()->devicePixelRatioF());
@@ -438,6 +447,7 @@ void RecordView::dropPictures() {
     for (const Request& request : std::as_const(requests_)) delete request.context.data();
     requests_.clear();
     shown_.clear();
+    carried_.clear();
 }
 
 // --- painting ------------------------------------------------------------------------------
@@ -486,6 +496,7 @@ void RecordView::paintEvent(QPaintEvent* event) {
         if (rect.intersects(area)) paintRow(painter, row, rect);
     }
     if (dragRow_ >= 0 && !dragImage_.isNull()) painter.drawImage(feedbackRect().topLeft(), dragImage_);
+    carried_.clear();
 }
 
 void RecordView::resizeEvent(QResizeEvent* event) {

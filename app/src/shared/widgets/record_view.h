@@ -230,6 +230,10 @@ private:
     // Pictures of the rows on screen.
     QHash<int, Request> requests_;
     mutable QHash<int, Shown> shown_;
+    // The pictures the rows showed before the model changed, by address, until the next paint:
+    // a record still on screen in the new model (a search typed further, a catalogue loaded
+    // again) takes its picture instead of having it scaled and rounded again.
+    mutable QHash<QString, Shown> carried_;
     QSet<QString> failed_;
     QTimer pictureTimer_;
     qint64 lastScrollMs_ = -1000000;

@@ -54,6 +54,8 @@ TabStrip::TabStrip(Params params, QWidget* parent) : QScrollArea(parent), params
     // The page shows through: the strip stands on pictures and gradients.
     viewport()->setAutoFillBackground(false);
     setWidget(new TabRow(this));
+    // setWidget turns the row's background filling on, which would paint it over the page.
+    widget()->setAutoFillBackground(false);
     widget()->setFocusPolicy(Qt::NoFocus);
     UtilRepository::setScrollBehavior(this);
     slide_.setDuration(200);

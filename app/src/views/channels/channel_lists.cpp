@@ -128,6 +128,28 @@ ChannelLists::Result ChannelLists::compute(const Input& in) {
     return out;
 }
 
+std::optional<ChannelLists::Place> ChannelLists::locate(const Input& input, const QString& channelId) {
+    const ChannelModel* channel = nullptr;
+    for (const ChannelModelPtr& c : input.channels)
+        if (c && c->id == channelId) {
+            channel = c.get();
+            break;
+        }
+    if (!channel) return std::nullopt;
+    Input in = input;
+    in.selectedCategoryIndex = -1;
+    const Result shown = compute(in);
+    int categoryIndex = -1;
+    for (int i = 0; i < shown.categories.size() && categoryIndex < 0; ++i)
+        if (shown.categories[i]->id == channel->categoryId) categoryIndex = i;
+    if (categoryIndex < 0) return std::nullopt;
+    in.selectedCategoryIndex = categoryIndex;
+    const Result rows = compute(in);
+    for (int row = 0; row < rows.channelRows.size(); ++row)
+        if (in.channels[rows.channelRows[row]].get() == channel) return Place{categoryIndex, row};
+    return std::nullopt;
+}
+
 int ChannelLists::firstLoadChannel(int selected, int count) {
     if (count <= 0) return -1;
     return (selected < 0 || selected >= count) ? 0 : selected;

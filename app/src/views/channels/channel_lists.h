@@ -59,6 +59,20 @@ public:
 
     Result compute(const Input& input);
 
+    // Where these lists show the channel of `channelId` (the first channel with that id) in
+    // its own category: that category's position among the categories shown and the channel's
+    // row in it, after the stored order, the hidden categories, both searches and the sort.
+    // Nothing when no channel has the id, its category is not shown (hidden, not loaded, or
+    // left out by the category search) or the channel search leaves it out. How another screen
+    // hands the live screen a channel: positions in the raw catalogue name the wrong channel
+    // once categories are reordered, hidden or sorted.
+    struct Place {
+        int categoryIndex = -1;
+        int channelIndex = -1;
+        bool operator==(const Place&) const = default;
+    };
+    std::optional<Place> locate(const Input& input, const QString& channelId);
+
     // The channel a first showing selects: the named position when the shown list has it,
     // else the first row; -1 for an empty list.
     static int firstLoadChannel(int selected, int count);

@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -272,7 +273,7 @@ void ChannelsScreen::report() {
     const PlayerControlBar* bar = channelPlayer_ ? channelPlayer_->controlBar() : nullptr;
     const QString line =
         QStringLiteral("qv: live categories=%1 channels=%2 category=%3 selected=%4 current=%5 fullscreen=%6 "
-                       "category-list=%7 channel-list=%8 row=%9 preview=%10 next=%11\n")
+                       "category-list=%7 channel-list=%8 row=%9 preview=%10 next=%11 epg=%12\n")
             .arg(shown_.categories.size())
             .arg(shown_.channelRows.size())
             .arg(currentCategory_ ? currentCategory_->id : QStringLiteral("-"))
@@ -282,7 +283,8 @@ void ChannelsScreen::report() {
             .arg(placeOf(categoryList_->viewport()), placeOf(channelList_->viewport()))
             .arg(ChannelItem::kRowExtent)
             .arg(placeOf(inFullScreen_ ? nullptr : channelPlayer_),
-                 placeOf(bar ? bar->button(PlayerControlBar::Button::next) : nullptr));
+                 placeOf(bar ? bar->button(PlayerControlBar::Button::next) : nullptr))
+            .arg(placeOf(inFullScreen_ ? nullptr : epgButton_));
     std::fputs(line.toUtf8().constData(), stdout);
     std::fflush(stdout);
 }
@@ -297,9 +299,43 @@ void ChannelsScreen::retranslate() {
 
 // ---- the lists ---------------------------------------------------------------------------
 
+void ChannelsScreen::openChannel(const QString& channelId) {
+    handOverId_ = channelId;
+    if (attached_ && bloc_) onState(bloc_->state());
+}
+
+std::optional<ChannelLists::Place> ChannelsScreen::channelPlace(const ContentState& state, const QString& channelId) {
+    StorageRepository& store = storage();
+    const ChannelLists::Input in = inputFor(state, store.getLockedCategories(ContentsType::channel),
+                                            ChannelLists::sortOf(store.getCoreData(QStringLiteral("sort-channel-type"))));
+    ChannelLists rules;
+    return rules.locate(in, channelId);
+}
+
+void ChannelsScreen::takeHandOver(const ContentState& state) {
+    const QString id = std::exchange(handOverId_, QString());
+    const std::optional<ChannelLists::Place> place = rules_.locate(inputFor(state, lockedCategoryIds_, sortType_), id);
+    ContentBloc* content = bloc();
+    if (place && content) {
+        // The selection goes into the content state, where the lists read it; the states the
+        // two selections publish meanwhile are read once, afterwards.
+        handingOver_ = true;
+        content->selectChannel(true, place->categoryIndex);
+        content->selectChannel(false, place->channelIndex);
+        handingOver_ = false;
+    }
+    needsRefresh_ = true;
+    onState(content ? content->state() : state);
+}
+
 void ChannelsScreen::onState(const ContentState& state) {
+    if (handingOver_) return;
     if (state.status == ContentProcessStatus::LOADING) {
         listArea_->setCurrentWidget(loading_);
+        return;
+    }
+    if (!handOverId_.isEmpty()) {
+        takeHandOver(state);
         return;
     }
     listArea_->setCurrentWidget(listsView_);
@@ -316,7 +352,7 @@ void ChannelsScreen::onState(const ContentState& state) {
     showCurrentChannel();
 }
 
-void ChannelsScreen::getContentData(const ContentState& state) {
+ChannelLists::Input ChannelsScreen::inputFor(const ContentState& state, const QStringList& locked, ChannelLists::Sort sort) {
     ChannelLists::Input in;
     in.categories = state.channelCategories;
     in.channels = state.channels;
@@ -325,10 +361,14 @@ void ChannelsScreen::getContentData(const ContentState& state) {
     in.selectedCategoryIndex = state.selectedChannelCategoryIndex;
     in.selectedChannelIndex = state.selectedChannelIndex;
     if (!state.channelCategories.isEmpty()) in.storedOrder = storage().getListData(CategoryOrder::storageKey(ContentsType::channel));
-    in.lockedIds = lockedCategoryIds_;
+    in.lockedIds = locked;
     if (!state.channels.isEmpty()) in.watchedIds = storage().getWatchedContents(ContentsType::channel);
-    in.sort = sortType_;
-    shown_ = rules_.compute(in);
+    in.sort = sort;
+    return in;
+}
+
+void ChannelsScreen::getContentData(const ContentState& state) {
+    shown_ = rules_.compute(inputFor(state, lockedCategoryIds_, sortType_));
 
     shownChannels_ = state.channels;
     shownCatalogue_ = state.channelCategories;

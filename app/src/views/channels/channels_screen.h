@@ -64,6 +64,16 @@ public:
     using CatchUpPage = std::function<QWidget*(const ChannelModelPtr& channel)>;
     static void setCatchUpPage(CatchUpPage make);
 
+    // Opens on the channel of `channelId` (another screen's hand-over, e.g. a search result):
+    // the screen finds it with its own rules, as ChannelLists::locate says, selects its
+    // category and its row in the content state and plays it. A channel it does not show
+    // (hidden category, unknown id) leaves the screen as it would open anyway. Call before
+    // the screen receives the catalogue; the hand-over waits for a loaded one.
+    void openChannel(const QString& channelId);
+    // Where a live screen opened now would show that channel (same rules, the stored order,
+    // hidden categories and sort of the current playlist); nothing when it would not show it.
+    static std::optional<ChannelLists::Place> channelPlace(const ContentState& state, const QString& channelId);
+
     // --- the operations the screen's controls run ----------------------------------------
     void selectChannel(int position);
     void selectCategory(int position);
@@ -125,6 +135,8 @@ private:
     void attach();
     void onState(const ContentState& state);
     void getContentData(const ContentState& state);
+    static ChannelLists::Input inputFor(const ContentState& state, const QStringList& locked, ChannelLists::Sort sort);
+    void takeHandOver(const ContentState& state);
     QCoro::Task<> getPrograms();
     void setCurrentChannel(const ChannelModelPtr& channel);
     void enterFullScreen();
@@ -165,6 +177,8 @@ private:
     bool playEnabled_ = true;
     bool needsRefresh_ = true;
     bool inFullScreen_ = false;
+    QString handOverId_;    // the channel another screen handed over, until it is placed
+    bool handingOver_ = false;
 
     MediaPlayer* player_ = nullptr;
     ChannelPlayer* channelPlayer_ = nullptr;

@@ -1,6 +1,7 @@
 #include "views/widgets/elided_title.h"
 
 #include <QFontMetrics>
+#include <QtMath>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -18,9 +19,25 @@ void ElidedTitle::setText(const QString& text) {
     update();
 }
 
-QStringList ElidedTitle::lines() const {
+void ElidedTitle::setFitsLines(bool fits) {
+    if (fits == fitsLines_) return;
+    fitsLines_ = fits;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(fits);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+int ElidedTitle::heightForWidth(int width) const {
+    if (!fitsLines_) return QWidget::heightForWidth(width);
+    return QFontMetrics(style_.font()).lineSpacing() * int(linesAt(width).size());
+}
+
+QStringList ElidedTitle::lines() const { return linesAt(width()); }
+
+QStringList ElidedTitle::linesAt(int width) const {
     QStringList out;
-    if (text_.isEmpty() || width() <= 0) return out;
+    if (text_.isEmpty() || width <= 0) return out;
     const QFont font = style_.font();
     const QFontMetrics metrics(font);
     QTextLayout layout(text_, font);
@@ -31,10 +48,10 @@ QStringList ElidedTitle::lines() const {
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
-        line.setLineWidth(width());
+        line.setLineWidth(width);
         if (out.size() == maxLines_ - 1) {
             // The last line takes the rest of the text, elided.
-            out.append(metrics.elidedText(text_.mid(line.textStart()).simplified(), Qt::ElideRight, width()));
+            out.append(metrics.elidedText(text_.mid(line.textStart()).simplified(), Qt::ElideRight, width));
             break;
         }
         out.append(text_.mid(line.textStart(), line.textLength()).trimmed());
@@ -45,7 +62,9 @@ QStringList ElidedTitle::lines() const {
 
 QSize ElidedTitle::sizeHint() const {
     const QFontMetrics metrics(style_.font());
-    return {metrics.horizontalAdvance(text_), metrics.lineSpacing() * maxLines_};
+    const int lineCount = fitsLines_ && width() > 0 ? int(lines().size()) : maxLines_;
+    // Whole pixels rounded up: a box of the rounded-down advance cuts the text's last letter.
+    return {qCeil(QFontMetricsF(style_.font()).horizontalAdvance(text_)), metrics.lineSpacing() * lineCount};
 }
 
 QSize ElidedTitle::minimumSizeHint() const { return {0, QFontMetrics(style_.font()).lineSpacing()}; }

@@ -15,6 +15,12 @@ public:
     QString text() const { return text_; }
     // The lines drawn at the current width.
     QStringList lines() const;
+    // Takes only the height of the lines the text needs at the width it is given (a plot of
+    // two lines under a six-line limit), instead of always `maxLines` lines.
+    void setFitsLines(bool fits);
+
+    bool hasHeightForWidth() const override { return fitsLines_; }
+    int heightForWidth(int width) const override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -27,4 +33,7 @@ private:
     int maxLines_;
     Qt::Alignment alignment_;
     QString text_;
+    bool fitsLines_ = false;
+
+    QStringList linesAt(int width) const;
 };

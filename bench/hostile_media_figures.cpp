@@ -1,8 +1,9 @@
 // What hostile pictures and streams cost the player, against the stand-in's hostile routes.
 //
-// Runs offscreen (QT_QPA_PLATFORM=offscreen), where the released player has no picture
-// surface, or under a display, where it also frees a real render context on the UI thread:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/qv-bench-hostile-media
+// Part of qv-bench-hostile. Runs offscreen (QT_QPA_PLATFORM=offscreen), where the released
+// player has no picture surface, or under a display, where it also frees a real render context
+// on the UI thread:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/qv-bench-hostile
 // Under Xvfb every repaint of the OpenGL view is software rendering (llvmpipe), and the
 // view's repaint after the release is counted in dispose_ui_stall.
 //
@@ -23,6 +24,8 @@
 // "Idle" is the process's resident memory just before the step, with everything the step
 // needs already made (the picture loader, its first small picture, the player); the peak is
 // the memory map's high-water mark, reset at that moment.
+#include "hostile_media_figures.h"
+
 #include "bench_support.h"
 
 #include "platform/media/mpv_media_player.h"
@@ -275,13 +278,9 @@ int runOne(const QString& step, const QString& base) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qvbench::applyAppHeapSettings();
-    QApplication app(argc, argv);
-    MpvMediaPlayer::initializeFacility();
-    if (argc == 4 && qstrcmp(argv[1], "--one") == 0)
-        return runOne(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+int hostileMediaStep(const QString& step, const QString& base) { return runOne(step, base); }
 
+int hostileMediaFigures() {
     Standin standin;
     if (standin.base().isEmpty()) {
         std::fprintf(stderr, "the stand-in did not start\n");
@@ -306,7 +305,7 @@ int main(int argc, char** argv) {
         for (int run = 0; run < runs; ++run) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), QString::fromLatin1(step), standin.base()});
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--media-step"), QString::fromLatin1(step), standin.base()});
             if (!child.waitForFinished(180000) || child.exitCode() != 0) {
                 std::fprintf(stderr, "%s: run %d failed\n", step, run + 1);
                 continue;

@@ -1,0 +1,70 @@
+#include "views/setting/widgets/lock_category_list_widget.h"
+
+#include "platform/runtime/service_locator.h"
+#include "platform/ui/focus_request.h"
+#include "platform/ui/key_listener.h"
+#include "platform/ui/page_handle.h"
+#include "repositories/storage_repository.h"
+#include "shared/extensions/app_localizations_x.h"
+#include "shared/utils/text_case.h"
+#include "shared/widgets/check_item.h"
+#include "shared/widgets/normal_btn.h"
+#include "shared/widgets/record_list_view.h"
+#include "views/setting/widgets/check_row_delegate.h"
+#include "views/setting/widgets/setting_dialog_buttons.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+LockCategoryListWidget::LockCategoryListWidget(ContentsType kind, const ContentState& state, QWidget* parent)
+    : QWidget(parent), model_(kind, state, getIt().get<StorageRepository>()) {
+    setObjectName(QStringLiteral("lockCategoryList"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+
+    rows_ = new RecordList<CategoryModel>({[](const CategoryModel& c) { return c.title; }, {}}, this);
+    rows_->setRecords(model_.categories());
+    list_ = new RecordListView;
+    list_->setObjectName(QStringLiteral("lockCategoryList.rows"));
+    list_->setRowExtent(CheckItem::kRowHeight + 6);
+    list_->setDelegate(new CheckRowDelegate([this](int row) { return model_.isChecked(row); }, list_));
+    list_->setModel(rows_);
+    list_->setSelectedRow(model_.selected());
+    connect(list_, &RecordView::rowClicked, this, [this](int row) { onClick(row); });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(list_, 1);
+    column->addSpacing(20);
+    const SettingDialogButtons buttons = SettingDialogButtons::addTo(column, [this] { lock(); }, [this] { PageHandle::of(this).close(); });
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+
+    auto* listener = new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event); });
+    listener->setTakesTab(true);
+    FocusRequest::after(this, 0);
+}
+
+void LockCategoryListWidget::onClick(int row) {
+    model_.toggle(row);
+    rows_->refreshRows(row, row);
+}
+
+void LockCategoryListWidget::selectItem(int row) {
+    model_.select(row);
+    list_->setSelectedRow(model_.selected());
+    list_->ensureRowVisible(model_.selected());
+    list_->focusRowLater(model_.selected());
+}
+
+void LockCategoryListWidget::handleKeyboard(const QKeyEvent& event) {
+    const ListDialogKeys::Result result = ListDialogKeys::handle(event.key(), model_.selected(), model_.rowCount());
+    if (result.action == ListDialogKeys::Action::select) selectItem(result.row);
+    else if (result.action == ListDialogKeys::Action::activate) onClick(result.row);
+}
+
+void LockCategoryListWidget::lock() {
+    model_.save(getIt().get<StorageRepository>());
+    PageHandle::of(this).close();
+}

@@ -1,0 +1,77 @@
+#include "views/setting/widgets/setting_list_page.h"
+
+#include "platform/ui/focus_request.h"
+#include "platform/ui/page_handle.h"
+#include "shared/extensions/app_localizations_x.h"
+#include "shared/utils/text_case.h"
+#include "shared/widgets/check_item.h"
+#include "shared/widgets/focus_list.h"
+#include "shared/widgets/normal_btn.h"
+#include "views/setting/widgets/setting_dialog_buttons.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+SettingListPage::SettingListPage(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    FocusRequest::after(this, 0);
+}
+
+void SettingListPage::buildRows(int buttonGap) {
+    rowsHolder_ = new QWidget;
+    rowsHolder_->setAttribute(Qt::WA_NoSystemBackground);
+    auto* rowsLayout = new QVBoxLayout(rowsHolder_);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    for (int i = 0; i < rowCount(); ++i) {
+        auto* row = new CheckItem(rowLabel(i), rowChecked(i), [this, i] {
+            tapRow(i);
+            refreshRows();
+        });
+        row->setObjectName(QStringLiteral("setting.row.%1").arg(i));
+        rows_.append(row);
+        rowsLayout->addWidget(row);
+    }
+    rowsLayout->addStretch(1);
+    list_ = new QScrollArea;
+    list_->setWidget(rowsHolder_);
+    list_->setWidgetResizable(true);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setFocusPolicy(Qt::NoFocus);
+    // The dialog's colour shows through.
+    rowsHolder_->setAutoFillBackground(false);
+    list_->viewport()->setAutoFillBackground(false);
+    column_->addWidget(list_, 1);
+    column_->addSpacing(buttonGap);
+
+    const SettingDialogButtons buttons = SettingDialogButtons::addTo(column_, [this] { accept(); }, [this] { closePage(); });
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+
+    FocusList::Params keys;
+    keys.tabMoves = false;
+    keys.spaceActivates = true;
+    // The pointer lights a row up but leaves the keyboard's selection where it is.
+    keys.hoverSelects = false;
+    keys.onSelected = [this](int row) { applySelect(row); };
+    keys.onActivated = [this](int row) {
+        activateRow(row);
+        refreshRows();
+    };
+    focus_ = new FocusList(this, std::move(keys));
+    focus_->setItems(QList<QWidget*>(rows_.begin(), rows_.end()));
+    focus_->setCurrent(startRow());
+}
+
+void SettingListPage::refreshRows() {
+    for (int i = 0; i < rows_.size(); ++i) rows_[i]->setChecked(rowChecked(i));
+}
+
+void SettingListPage::selectItem(int row) { focus_->select(row); }
+
+void SettingListPage::closePage() { PageHandle::of(this).close(); }
