@@ -31,7 +31,7 @@ NEEDS_DISPLAY = {
     "qv-bench-player",
     "qv-bench-zap",
     # Offscreen works too, but only a display frees a real render context on release.
-    "qv-bench-hostile-media",
+    "qv-bench-hostile",
 }
 XVFB = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"]
 TIMEOUT_S = int(os.environ.get("QV_BENCH_TIMEOUT", "2400"))

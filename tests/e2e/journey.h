@@ -241,12 +241,6 @@ public:
         return false;
     }
     void key(KeySym sym) { x_.key(sym); }
-    void type(const QString& text) {
-        for (const QChar c : text) {
-            x_.key(XStringToKeysymFor(c));
-            qvtest::spin(30);
-        }
-    }
 
     // A menu entry's tile, where the program last said it is; empty before the home screen.
     QRect menuTile(MenuEntry entry) {
@@ -412,11 +406,6 @@ public:
     }
 
 private:
-    static KeySym XStringToKeysymFor(QChar c) {
-        if (c == u' ') return XK_space;
-        return KeySym(c.toLower().unicode());  // Latin-1 letters and digits are their own keysyms
-    }
-
     qvtest::X11 x_;
     QTemporaryDir scratch_;
     QString dataDir_, program_, data_;

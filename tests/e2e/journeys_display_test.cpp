@@ -68,9 +68,15 @@ TEST(Journeys, FirstStartToLiveTvFullScreenNextAndBack) {
     EXPECT_GT(loaded.captured(1).toInt(), 0);
     ASSERT_TRUE(j.waitFor(QStringLiteral("menu"), [](const Report& r) { return r.number("selected") == journey::home; }))
         << j.output();
-    // TODO(lead): the latest items on the home entry come with the search branch; assert the
-    // "qv: latest" report (movies and series shown with their covers) once it is on main.
-    j.settledShot(QStringLiteral("1-home"), "home");
+    // The home entry shows the newest movies and series, their covers drawn.
+    const auto latest = j.waitFor(QStringLiteral("latest"), [](const Report& r) {
+        return !r.text("movies").isEmpty() && !r.text("series").isEmpty() && r.rect("movie-row").isValid();
+    });
+    ASSERT_TRUE(latest) << j.output();
+    EXPECT_EQ(latest->text("movies").split(u',').size(), std::min(40, loaded.captured(1).toInt()));
+    EXPECT_EQ(latest->text("series").split(u',').size(), std::min(40, loaded.captured(2).toInt()));
+    const QImage home = j.settledShot(QStringLiteral("1-home"));
+    EXPECT_GT(litShare(home, latest->rect("movie-row").intersected(j.frame()).adjusted(20, 20, -20, -20)), 0.5) << "no covers";
 
     // Live TV: every demo channel under "ALL", the first playing in the preview.
     ASSERT_TRUE(j.openMenu(journey::liveTv)) << j.output();

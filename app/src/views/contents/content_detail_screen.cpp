@@ -3,6 +3,7 @@
 #include "blocs/content/content_bloc.h"
 #include "blocs/episods/episods_bloc.h"
 #include "platform/runtime/bloc_provider.h"
+#include "platform/ui/run_report.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/asset_picture.h"
 #include "platform/ui/focus_request.h"
@@ -229,6 +230,17 @@ void ContentDetailScreen::setLoading(bool loading) {
     loading_ = loading;
     spinner_->setVisible(loading);
     if (loading) spinner_->raise();
+    if (!loading && RunReport::enabled()) guard_->after(50, [this] { report(); });
+}
+
+// Runs from outside see the page's details in and where Watch and the cast are.
+void ContentDetailScreen::report() {
+    RunReport::write(QStringLiteral("detail kind=movie id=%1 cast=%2 back=%3 watch=%4 cast-rows=%5")
+                         .arg(RunReport::word(content_->id), QString::number(casts_.size()), RunReport::place(back_),
+                              RunReport::place(watch_),
+                              RunReport::rows(castView_, [this](int row) {
+                                  return row < casts_.size() ? casts_[row]->name : QString();
+                              })));
 }
 
 // ---- operations --------------------------------------------------------------------------

@@ -95,6 +95,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void report();
     QCoro::Task<> loadDetails();
     void onKey(int key);
     void showTexts();

@@ -7,6 +7,7 @@
 #include "platform/ui/navigation_flag.h"
 #include "platform/ui/page_guard.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/run_report.h"
 #include "repositories/content_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -162,6 +163,8 @@ bool ContentScreen::event(QEvent* event) {
     // The screen is made before the home screen puts it into its content area, where the
     // root's state holders become reachable.
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) connectToContent();
+    // A page closed over the screen shows it again, with marks that may have changed meanwhile.
+    if (event->type() == QEvent::Show) reportLater();
     return QWidget::event(event);
 }
 
@@ -222,6 +225,7 @@ void ContentScreen::onState(const ContentState& state) {
     // The same records with other marks (a favourite, a resume position).
     grid_->viewport()->update();
     categoryList_->refresh();
+    reportLater();
 }
 
 void ContentScreen::releaseCatalogue() {
@@ -280,6 +284,7 @@ void ContentScreen::getContentData(const ContentState& state) {
         loadDetails(first);
     }
     showPanel();
+    reportLater();
 }
 
 QString ContentScreen::selectionKey(const ContentModelPtr& item) const {
@@ -417,6 +422,29 @@ void ContentScreen::setContentType(int type) {
     relabel();
     redraw();
     showPanel();
+}
+
+// Runs from outside see the catalogue shown and where its category rows and tiles are, with
+// each tile's resume share.
+void ContentScreen::reportLater() {
+    if (!RunReport::enabled()) return;
+    guard_->after(kFocusDelayMs + kScrollMs + 50, [this] { report(); });
+}
+
+void ContentScreen::report() {
+    if (!isVisible()) return;
+    const QString categories = RunReport::rows(categoryList_, [this](int row) {
+        return row < categories_.size() ? categories_[row]->id : QString();
+    });
+    const QString tiles = RunReport::rows(grid_, [this](int row) {
+        const ContentModelPtr item = items_->at(row);
+        return item ? item->id + u':' + QString::number(item->progress, 'f', 2) : QString();
+    });
+    RunReport::write(QStringLiteral("catalogue kind=%1 categories=%2 category=%3 items=%4 category-rows=%5 tiles=%6")
+                         .arg(kind_ == ContentsType::series ? QStringLiteral("series") : QStringLiteral("movie"),
+                              QString::number(categories_.size()),
+                              RunReport::word(selectedCategory_ && selectedCategoryIndex_ >= 0 ? selectedCategory_->id : QString()),
+                              QString::number(items_->size()), categories, tiles));
 }
 
 int ContentScreen::itemCount() const { return items_->size(); }

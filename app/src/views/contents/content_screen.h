@@ -103,6 +103,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void reportLater();
+    void report();
     void connectToContent();
     void onState(const ContentState& state);
     // The lists from the content state (category order, search, hidden categories, filter,

@@ -4,6 +4,7 @@
 #include "blocs/episods/episods_bloc.h"
 #include "platform/net/image_loader.h"
 #include "platform/runtime/bloc_provider.h"
+#include "platform/ui/run_report.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/asset_picture.h"
 #include "platform/ui/focus_request.h"
@@ -291,6 +292,7 @@ void SeriesDetailScreen::setLoading(bool loading) {
     loading_ = loading;
     spinner_->setVisible(loading);
     if (loading) spinner_->raise();
+    else reportLater();
 }
 
 // ---- the episodes state --------------------------------------------------------------------
@@ -315,6 +317,27 @@ void SeriesDetailScreen::onEpisods(const EpisodsState& state) {
         model_->refreshAll();
     }
     grid_->setSelectedRow(state.selectedEpisodIndex);
+    reportLater();
+}
+
+// Runs from outside see the seasons and episodes shown and where their tabs and tiles are.
+void SeriesDetailScreen::reportLater() {
+    if (!RunReport::enabled()) return;
+    guard_->after(kTabPauseMs + 100, [this] { report(); });
+}
+
+void SeriesDetailScreen::report() {
+    QStringList tabs;
+    for (int i = 0; i < tabs_->count(); ++i) {
+        const QRect r = tabs_->tabRect(i);
+        const QPoint at = tabs_->row()->mapToGlobal(r.topLeft());
+        tabs.append(QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height()));
+    }
+    RunReport::write(QStringLiteral("series id=%1 loading=%2 seasons=%3 season=%4 episodes=%5 tabs=%6 tiles=%7")
+                         .arg(RunReport::word(content_->id), QString::number(loading_ ? 1 : 0), QString::number(seasons_.size()),
+                              QString::number(seasonIndex_), QString::number(shown_.size()),
+                              tabs.isEmpty() ? QStringLiteral("-") : tabs.join(u';'),
+                              RunReport::rows(grid_, [this](int row) { return row < shown_.size() ? shown_[row]->id : QString(); })));
 }
 
 // ---- operations --------------------------------------------------------------------------

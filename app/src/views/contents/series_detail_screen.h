@@ -96,6 +96,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void reportLater();
+    void report();
     QCoro::Task<> loadDetails();
     QCoro::Task<> preselect();
     EpisodsBloc* episods() const;

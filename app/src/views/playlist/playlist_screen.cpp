@@ -7,6 +7,7 @@
 #include "platform/ui/focus_request.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/run_report.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_env.h"
@@ -245,6 +246,7 @@ bool PlaylistScreen::event(QEvent* event) {
     // The state holder is found through the screen tree, which this screen joins after it was
     // made.
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) bindState();
+    if (event->type() == QEvent::Show) reportLater();
     return QWidget::event(event);
 }
 
@@ -270,6 +272,7 @@ void PlaylistScreen::followState() {
     }
     for (qsizetype i = 0; i < playlists_.size() && i < tiles_.size(); ++i)
         tiles_[i]->setCurrent(playlists_[i].id == selectedPlaylistId_);
+    reportLater();
 }
 
 void PlaylistScreen::rebuildGrid() {
@@ -300,6 +303,18 @@ void PlaylistScreen::rebuildGrid() {
     focus_->setItems(QList<QWidget*>(tiles_.begin(), tiles_.end()));
     selectedIndex_ = focus_->selectedIndex();
     if (hadFocus && selectedIndex_ >= 0) FocusRequest::after(tiles_[selectedIndex_], 0);
+    reportLater();
+}
+
+// Runs from outside see the playlists shown (the add tile last) and where their tiles are.
+void PlaylistScreen::reportLater() {
+    if (!RunReport::enabled()) return;
+    QTimer::singleShot(100, this, [this] {
+        if (!isVisible()) return;
+        QStringList places;
+        for (const PlaylistItem* tile : tiles_) places.append(RunReport::place(tile));
+        RunReport::write(QStringLiteral("playlists selected=%1 tiles=%2").arg(RunReport::word(selectedPlaylistId_), places.join(u';')));
+    });
 }
 
 void PlaylistScreen::selectItem(int index) { focus_->select(index); }

@@ -70,6 +70,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void reportLater();
     void bindState();
     void followState();
     void rebuildGrid();

@@ -5,6 +5,7 @@
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/focus_request.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/run_report.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_globals.h"
 #include "shared/extensions/app_localizations_x.h"
@@ -127,7 +128,14 @@ SettingScreen::SettingScreen(QWidget* parent) : QWidget(parent) {
     redraw();
 }
 
-void SettingScreen::afterFirstLayout() { focus_->select(0); }
+void SettingScreen::afterFirstLayout() {
+    focus_->select(0);
+    // Runs from outside choose an entry with the pointer where the program says it is.
+    if (!RunReport::enabled()) return;
+    QStringList places;
+    for (const IconBtn* entry : entries_) places.append(RunReport::place(entry));
+    RunReport::write(QStringLiteral("settings entries=%1").arg(places.join(u';')));
+}
 
 int SettingScreen::selectedEntry() const { return focus_->selectedIndex(); }
 

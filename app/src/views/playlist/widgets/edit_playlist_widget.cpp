@@ -2,6 +2,7 @@
 
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/page_handle.h"
+#include "platform/ui/run_report.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
@@ -13,6 +14,7 @@
 #include "views/playlist/playlist_editor_check.h"
 #include "views/playlist/splash_restart.h"
 
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -107,4 +109,14 @@ QCoro::Task<> EditPlaylistWidget::editPlaylist() {
         co_return;
     }
     dialog.close();
+}
+
+// Runs from outside press its buttons where the program says they are, once laid out.
+void EditPlaylistWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!RunReport::enabled()) return;
+    QTimer::singleShot(0, this, [this] {
+        RunReport::write(QStringLiteral("playlist-editor name=%1 address=%2 ok=%3")
+                             .arg(RunReport::place(name_->field()), RunReport::place(address_->field()), RunReport::place(ok_)));
+    });
 }

@@ -38,6 +38,9 @@ public:
     NormalBtn* okButton() const { return ok_; }
     NormalBtn* cancelButton() const { return cancel_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::optional<PlayListModel> playlist_;
     QString message_;

@@ -1,10 +1,12 @@
 #include "views/playlist/widgets/playlist_action_view.h"
 
 #include "platform/ui/page_handle.h"
+#include "platform/ui/run_report.h"
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/widgets/normal_btn.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 PlaylistActionView::PlaylistActionView(std::function<void()> onConnect, std::function<void()> onEdit,
@@ -41,4 +43,14 @@ PlaylistActionView::PlaylistActionView(std::function<void()> onConnect, std::fun
     column->addSpacing(20);
     column->addWidget(delete_, 0, Qt::AlignHCenter);
     column->addStretch(1);
+}
+
+// Runs from outside press its buttons where the program says they are, once laid out.
+void PlaylistActionView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!RunReport::enabled()) return;
+    QTimer::singleShot(0, this, [this] {
+        RunReport::write(QStringLiteral("playlist-actions connect=%1 edit=%2 delete=%3")
+                             .arg(RunReport::place(connect_), RunReport::place(edit_), RunReport::place(delete_)));
+    });
 }

@@ -18,6 +18,9 @@ public:
     NormalBtn* editButton() const { return edit_; }
     NormalBtn* deleteButton() const { return delete_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     NormalBtn* connect_;
     NormalBtn* edit_;

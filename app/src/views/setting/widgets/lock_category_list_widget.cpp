@@ -4,6 +4,7 @@
 #include "platform/ui/focus_request.h"
 #include "platform/ui/key_listener.h"
 #include "platform/ui/page_handle.h"
+#include "platform/ui/run_report.h"
 #include "repositories/storage_repository.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/utils/text_case.h"
@@ -14,6 +15,7 @@
 #include "views/setting/widgets/setting_dialog_buttons.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 LockCategoryListWidget::LockCategoryListWidget(ContentsType kind, const ContentState& state, QWidget* parent)
@@ -44,6 +46,20 @@ LockCategoryListWidget::LockCategoryListWidget(ContentsType kind, const ContentS
     auto* listener = new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event); });
     listener->setTakesTab(true);
     FocusRequest::after(this, 0);
+}
+
+// Runs from outside see the categories offered, where their rows are and where OK is.
+void LockCategoryListWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!RunReport::enabled()) return;
+    QTimer::singleShot(0, this, [this] {
+        RunReport::write(QStringLiteral("lock-categories rows=%1 ok=%2")
+                             .arg(RunReport::rows(list_, [this](int row) {
+                                      const CategoryModelPtr category = rows_->at(row);
+                                      return category ? category->id : QString();
+                                  }),
+                                  RunReport::place(ok_)));
+    });
 }
 
 void LockCategoryListWidget::onClick(int row) {

@@ -33,6 +33,9 @@ public:
     // The OK action.
     void lock();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     LockedCategoryModel model_;
     RecordList<CategoryModel>* rows_;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/focus_request.h"
 #include "platform/ui/page_handle.h"
+#include "platform/ui/run_report.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/utils/text_case.h"
 #include "shared/widgets/check_item.h"
@@ -10,6 +11,7 @@
 #include "views/setting/widgets/setting_dialog_buttons.h"
 
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 SettingListPage::SettingListPage(QWidget* parent) : QWidget(parent) {
@@ -66,6 +68,17 @@ void SettingListPage::buildRows(int buttonGap) {
     focus_ = new FocusList(this, std::move(keys));
     focus_->setItems(QList<QWidget*>(rows_.begin(), rows_.end()));
     focus_->setCurrent(startRow());
+}
+
+// Runs from outside answer a page with the keys and its buttons with the pointer.
+void SettingListPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!RunReport::enabled() || !ok_) return;
+    QTimer::singleShot(0, this, [this] {
+        RunReport::write(QStringLiteral("setting-page name=%1 rows=%2 ok=%3 cancel=%4")
+                             .arg(RunReport::word(objectName()), QString::number(rows_.size()), RunReport::place(ok_),
+                                  RunReport::place(cancel_)));
+    });
 }
 
 void SettingListPage::refreshRows() {

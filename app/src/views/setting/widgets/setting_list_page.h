@@ -32,6 +32,7 @@ public:
     void closePage();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     explicit SettingListPage(QWidget* parent = nullptr);
 
     virtual int rowCount() const = 0;
