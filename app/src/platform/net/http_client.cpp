@@ -78,7 +78,12 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* raw, HttpLimits limi
         if (limit > 0 && declared && *declared > limit && !transfer->tooLarge) {
             transfer->tooLarge = true;
             raw->abort();
+            return;
         }
+        // Qt reads no more than a declared length, so a reply that fits the read-ahead needs
+        // no flow control; with it, Qt's network thread hands even a 1 KB body over some
+        // 40 ms late (measured: a detail page's reply).
+        if (declared && *declared <= kReadAhead) raw->setReadBufferSize(0);
     });
     // The body is taken as it arrives, into one buffer the size the reply declares: left in
     // the reply it would sit there in pieces until the end and then be copied whole, twice
