@@ -230,7 +230,9 @@ def main():
     bench = build / "bench"
     results = bench / "results"
     results.mkdir(parents=True, exist_ok=True)
-    programs = sorted(p for p in bench.glob("qv-bench-*") if p.is_file() and os.access(p, os.X_OK))
+    # Only programs that still have their source: a build folder keeps the binaries of removed ones.
+    programs = sorted(p for p in bench.glob("qv-bench-*") if p.is_file() and os.access(p, os.X_OK) and
+                      (SOURCE / "bench" / ("qv_bench_" + p.name[len("qv-bench-"):].replace("-", "_") + ".cpp")).exists())
     if chosen:
         unknown = chosen - {p.name for p in programs}
         if unknown:
