@@ -82,6 +82,9 @@ TEST(Journeys, SearchNewsOpensAChannelPlayingInLiveTv) {
     // A tap on the preview: full screen, which makes it a recently viewed channel.
     j.click(withPreview->rect("preview").center());
     ASSERT_TRUE(j.waitFor(QStringLiteral("live"), [](const Report& r) { return r.number("fullscreen") == 1; })) << j.output();
+    // A person sees the full-screen picture before pressing a key; the page takes the keyboard
+    // focus a moment after it shows.
+    qvtest::waitUntil([] { return false; }, 500);
     j.key(XK_Escape);
     ASSERT_TRUE(j.waitFor(QStringLiteral("live"), [](const Report& r) { return r.number("fullscreen") == 0; })) << j.output();
 
