@@ -40,7 +40,6 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -51,15 +50,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using qvbench::waitUntil;
 
 void spin(int ms) { waitUntil([] { return false; }, ms); }
 
@@ -71,74 +62,15 @@ const QStringList kSharedOptions = {
     QStringLiteral("--ao=null"),                 QStringLiteral("--gpu-hwdec-interop=no"),
 };
 
-class Standin {
-public:
-    Standin() {
-        process_.start(QStringLiteral("python3"), {qvbench::sourceDir() + QStringLiteral("/tools/standin/standin.py"),
-                                                   QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
-                                                   QStringLiteral("--time-limit"), QStringLiteral("1800")});
-        QByteArray out;
-        waitUntil(
-            [&] {
-                process_.waitForReadyRead(20);
-                out += process_.readAllStandardOutput();
-                return out.contains('\n') || process_.state() == QProcess::NotRunning;
-            },
-            120000);
-        const QByteArray line = out.left(out.indexOf('\n')).trimmed();
-        if (line.startsWith("listening ")) base_ = QString::fromUtf8(line.mid(10));
-    }
-    ~Standin() {
-        process_.kill();
-        process_.waitForFinished(3000);
-    }
-    QString base() const { return base_; }
+using qvbench::Standin;
 
-private:
-    QProcess process_;
-    QString base_;
-};
-
-// mpv on `url`, from "Done loading scripts." to its first shown frame.
+// mpv on `url`, from "Done loading scripts." to its first shown frame, at the player's size
+// and, when given, started at `start` seconds.
 std::optional<double> mpvFirstFrame(const QString& url, std::optional<double> start = std::nullopt) {
-    QProcess mpv;
-    QStringList args = {QStringLiteral("--no-config"),    QStringLiteral("--load-scripts=no"),
-                        QStringLiteral("--osc=no"),       QStringLiteral("--vo=gpu"),
-                        QStringLiteral("--gpu-api=opengl"), QStringLiteral("--gpu-context=x11egl"),
-                        QStringLiteral("--force-window=immediate"),
-                        QStringLiteral("--geometry=1280x720"), QStringLiteral("--msg-time"),
-                        QStringLiteral("--msg-level=all=no,cplayer=v"),
-                        QStringLiteral("--http-header-fields=http-user-agent: Quorvia Player")};
-    args += kSharedOptions;
-    if (start) args.append(QStringLiteral("--start=%1").arg(*start, 0, 'f', 3));
-    args.append(url);
-    mpv.setProcessChannelMode(QProcess::MergedChannels);
-    mpv.start(QStringLiteral("mpv"), args);
-    if (!mpv.waitForStarted(5000)) return std::nullopt;
-    static const QRegularExpression stamp(QStringLiteral("^\\[\\s*([0-9.]+)\\]"));
-    std::optional<double> begin, shown;
-    QByteArray pending;
-    waitUntil(
-        [&] {
-            mpv.waitForReadyRead(10);
-            pending += mpv.readAll();
-            qsizetype nl;
-            while ((nl = pending.indexOf('\n')) >= 0) {
-                const QString line = QString::fromUtf8(pending.left(nl));
-                pending.remove(0, nl + 1);
-                const auto match = stamp.match(line);
-                if (!match.hasMatch()) continue;
-                const double at = match.captured(1).toDouble();
-                if (!begin && line.contains(QLatin1String("Done loading scripts."))) begin = at;
-                if (begin && line.contains(QLatin1String("first video frame after restart shown"))) shown = at;
-            }
-            return shown.has_value() || mpv.state() == QProcess::NotRunning;
-        },
-        20000);
-    mpv.kill();
-    mpv.waitForFinished(3000);
-    if (!begin || !shown) return std::nullopt;
-    return (*shown - *begin) * 1000.0;
+    QStringList options = kSharedOptions;
+    options.append(QStringLiteral("--geometry=1280x720"));
+    if (start) options.append(QStringLiteral("--start=%1").arg(*start, 0, 'f', 3));
+    return qvbench::mpvFirstFrameMs(url, QStringLiteral("Quorvia Player"), options);
 }
 
 // The application's services over a fresh store, a window with its navigator and the state
