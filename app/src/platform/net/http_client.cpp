@@ -172,6 +172,11 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* raw, HttpLimits limi
     // Qt may take a connection closed by the server for the end of the body, also when fewer
     // bytes came than were declared.
     // (Replies that never carry a body, 204 and 304, may still name a length.)
+    // A chunked reply has no length to hold it against, so one that ends without its last chunk
+    // fails only when Qt reports the close. Qt 6.4 does not always: it takes the close for the
+    // end of the body when the answer was already waiting as the request went out (a server on
+    // this machine), or when the close comes with the last bytes and those end inside a
+    // chunk-size line. Nothing it exposes tells such a reply from a whole one.
     const std::optional<qint64> declared = declaredLength(raw);
     const bool bodiless = response.status == 204 || response.status == 304;
     const bool cut = error == QNetworkReply::NoError && declared && !bodiless && transfer->received != *declared;
