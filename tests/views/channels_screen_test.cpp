@@ -424,6 +424,26 @@ TEST_F(ChannelsScreenTest, FollowsTheInterfaceLanguage) {
     ASSERT_TRUE(qvtest::waitUntil([&] { return root()->currentCode() == QLatin1String("en"); }));
 }
 
+// The preview is rounded over the page behind it; the same player in full screen is square.
+TEST_F(ChannelsScreenTest, OnlyThePreviewHasRoundedCorners) {
+    ChannelsScreen* screen = openLive();
+    ASSERT_TRUE(screen);
+    const auto pixel = [&](QPoint at) {
+        return root()->grab().toImage().pixel(screen->channelPlayer()->mapTo(root(), at));
+    };
+    const QSize preview = screen->channelPlayer()->size();
+    const QRgb black = qRgb(0, 0, 0);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(preview.width() - 1, preview.height() - 1)}) {
+        EXPECT_NE(pixel(corner), black);
+        const QPoint inside = corner + QPoint(corner.x() ? -12 : 12, corner.y() ? -12 : 12);
+        EXPECT_EQ(pixel(inside), black);
+    }
+    screen->onPreviewTap();
+    ASSERT_TRUE(screen->inFullScreen());
+    qvtest::spin(20);
+    EXPECT_EQ(pixel(QPoint(0, 0)), black);
+}
+
 // With the auto-play setting off the preview is a black box a tap does not open; the first
 // channel tap turns it on.
 class ChannelsAutoPlayOffTest : public ChannelsScreenTest {
