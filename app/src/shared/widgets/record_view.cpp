@@ -197,6 +197,7 @@ void RecordView::scrollToRow(int row, int durationMs) {
         setScrollValue(target);
         return;
     }
+    ++animatedScrolls_;
     scrollAnimation_->setDuration(durationMs);
     scrollAnimation_->setStartValue(scrollBar()->value());
     scrollAnimation_->setEndValue(target);
@@ -219,6 +220,8 @@ void RecordView::ensureRowVisible(int row) {
 }
 
 bool RecordView::isScrollAnimating() const { return scrollAnimation_->state() == QAbstractAnimation::Running; }
+
+int RecordView::scrollDurationMs() const { return animatedScrolls_ > 0 ? scrollAnimation_->duration() : 0; }
 
 void RecordView::relayout() {
     layoutReady_ = true;

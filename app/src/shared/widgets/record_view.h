@@ -96,6 +96,8 @@ public:
     // Scrolls as little as needed for the whole row to be on screen.
     void ensureRowVisible(int row);
     bool isScrollAnimating() const;
+    // How long the running or the last animated scroll takes; 0 before the first one.
+    int scrollDurationMs() const;
     // Offset of the content along the scrolling direction, in pixels.
     int scrollOffset() const;
 
@@ -222,6 +224,7 @@ private:
     QImage dragImage_;
     double dragMaxShare_ = 0.15;
     QVariantAnimation* scrollAnimation_ = nullptr;
+    int animatedScrolls_ = 0;
 
     QTimer focusTimer_;
     int focusRow_ = -1;

@@ -391,6 +391,10 @@ void ChannelsScreen::getContentData(const ContentState& state) {
     isFirstLoad_ = false;
     needsRefresh_ = false;
     showLists();
+    if (!listsShown_) {
+        listsShown_ = true;
+        if (firstFrameDrawn_) revealSelection();
+    }
     emit listsRefreshed();
     reportLater();
 }
@@ -676,6 +680,14 @@ void ChannelsScreen::onCatchUp() {
 
 void ChannelsScreen::afterFirstLayout() {
     setFocus();
+    firstFrameDrawn_ = true;
+    if (listsShown_) revealSelection();
+}
+
+// The screen's first frame with its lists (the screen is drawn once before it reaches the
+// content state, and the catalogue may still be loading then): a selection far down each list
+// comes near the top, and the selected category takes the focus.
+void ChannelsScreen::revealSelection() {
     ContentBloc* content = bloc();
     if (!content) return;
     const int channel = content->state().selectedChannelIndex;
