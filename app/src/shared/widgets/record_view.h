@@ -209,6 +209,7 @@ private:
     int hoveredRow_ = -1;
     bool mouseInside_ = false;
     QPoint lastMousePos_;
+    QPointF lastGlobalPos_;  // where the pointer was last seen over the viewport, on the screen
 
     // Mouse press, scroll and reorder.
     QScroller* scroller_ = nullptr;
