@@ -112,7 +112,14 @@ bool LinuxWindow::HandleMessage(QWidget* window, QEvent* event) {
             if (QWidget* c = child_.data()) c->setGeometry(window->rect());
             return false;
         case QEvent::WindowActivate:
-            if (QWidget* c = child_.data()) c->setFocus();
+            // The keyboard goes to the view. A shown control inside it that holds the window's
+            // focus already has it there, and Qt gives that control the focus back right after
+            // this event: taking it for the view would lose what the application focused while
+            // the window was inactive (a player's bar, whose keys then go nowhere).
+            if (QWidget* c = child_.data()) {
+                const QWidget* kept = window->focusWidget();
+                if (!kept || !kept->isVisible() || !(kept == c || c->isAncestorOf(kept))) c->setFocus();
+            }
             return false;
         default:
             return false;

@@ -2,7 +2,9 @@
 #include "qv_native_plugins.h"
 #include "support/test_support.h"
 
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 
 #include <dlfcn.h>
 
@@ -124,4 +126,52 @@ TEST_F(HostWindowTest, ClosingTheWindowEndsTheEventLoopWithZero) {
     EXPECT_EQ(loop.exec(), 0);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(window->controller(), nullptr);  // the engine stopped with its window
+}
+
+// Activating the window gives the engine's view the keyboard, but a control inside the view
+// that holds the window's focus keeps it: a window that comes back (or whose native window was
+// made anew for the first video surface, and is activated by the next click) must not take the
+// keys from the control the application focused meanwhile.
+TEST_F(HostWindowTest, ActivationKeepsTheFocusTheApplicationGaveInsideTheView) {
+    open();
+    ASSERT_TRUE(opened);
+    QWidget* w = window->GetHandle();
+    qvlinux::WindowFrame::reset();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    auto* first = new QLineEdit(view());
+    auto* second = new QLineEdit(view());
+    first->show();
+    second->show();
+    QWidget other;
+    other.setGeometry(1400, 10, 100, 100);
+
+    enum Focus { nothing, firstControl, secondWhileAway, hiddenControl };
+    const struct {
+        Focus focus;
+        QWidget* expected;
+    } cases[] = {
+        {nothing, view()},
+        {firstControl, first},
+        {secondWhileAway, second},  // asked for while another window was active
+        {hiddenControl, view()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.focus));
+        second->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        if (c.focus == nothing) view()->setFocus();
+        if (c.focus == firstControl || c.focus == hiddenControl) first->setFocus();
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        if (c.focus == secondWhileAway) second->setFocus();
+        if (c.focus == hiddenControl) first->hide();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_EQ(QApplication::focusWidget(), c.expected);
+        first->show();
+        other.hide();
+    }
 }

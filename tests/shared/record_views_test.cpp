@@ -246,6 +246,29 @@ TEST_F(RecordViewsTest, SelectedHighlightedHoveredAndFocusedRowsArePaintedSo) {
     for (auto it = log->painted.cbegin(); it != log->painted.cend(); ++it) EXPECT_LT(it.key(), 40);
 }
 
+// Rows that change under a pointer resting on the list are hovered where the pointer is, and
+// only while the list is still under it: a list that a layout moved away (no Leave comes for
+// that) hovers nothing. A search screen otherwise hovered, and so focused, the first tile of a
+// row that had once appeared under the pointer, taking the keys from its search field.
+TEST_F(RecordViewsTest, NewRowsAreHoveredOnlyWhereThePointerRests) {
+    const struct {
+        const char* name;
+        int moveBy;  // the list moves down this far after the pointer entered it
+        int hovered;
+    } cases[] = {{"the pointer still on row 2", 0, 2}, {"the list moved from under the pointer", 600, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordListView* view = list(40);
+        const QPoint at = view->rowRect(2).center();
+        QEnterEvent enter(at, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        view->move(view->x(), view->y() + c.moveBy);
+        static_cast<RowList*>(view->model())->setRecords(rows(40));
+        EXPECT_EQ(view->hoveredRow(), c.hovered);
+        delete view;
+    }
+}
+
 TEST_F(RecordViewsTest, DelayedFocusTakesTheLatestRowThatStillExists) {
     RecordListView* view = list(30);
     auto* rowsModel = static_cast<RowList*>(view->model());

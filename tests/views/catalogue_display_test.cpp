@@ -68,6 +68,9 @@ protected:
         ASSERT_FALSE(standin->base().isEmpty());
         program = std::make_unique<qvtest::PlayerProgram>(standin->base());
         ASSERT_TRUE(program->selectPlaylistAtStart("2"));  // the demo device's panel account
+        // The pointer rests off the window: a tile that appears under it is selected at once,
+        // before the newest one's details are asked for.
+        x.pointerTo(QPoint(0, 0));
         ASSERT_TRUE(program->start({"QV_HOME_DELAY_MS=0"}));
         const QByteArray loaded = "qv: catalogues loaded movies=" + QByteArray::number(movies);
         ASSERT_TRUE(qvtest::waitUntil([&] { return program->said(loaded.constData()); }, 240000)) << program->output().toStdString();

@@ -424,6 +424,109 @@ TEST_F(ChannelsScreenTest, FollowsTheInterfaceLanguage) {
     ASSERT_TRUE(qvtest::waitUntil([&] { return root()->currentCode() == QLatin1String("en"); }));
 }
 
+// The preview is rounded over the page behind it; the same player in full screen is square.
+TEST_F(ChannelsScreenTest, OnlyThePreviewHasRoundedCorners) {
+    ChannelsScreen* screen = openLive();
+    ASSERT_TRUE(screen);
+    const auto pixel = [&](QPoint at) {
+        return root()->grab().toImage().pixel(screen->channelPlayer()->mapTo(root(), at));
+    };
+    const QSize preview = screen->channelPlayer()->size();
+    const QRgb black = qRgb(0, 0, 0);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(preview.width() - 1, preview.height() - 1)}) {
+        EXPECT_NE(pixel(corner), black);
+        const QPoint inside = corner + QPoint(corner.x() ? -12 : 12, corner.y() ? -12 : 12);
+        EXPECT_EQ(pixel(inside), black);
+    }
+    screen->onPreviewTap();
+    ASSERT_TRUE(screen->inFullScreen());
+    qvtest::spin(20);
+    EXPECT_EQ(pixel(QPoint(0, 0)), black);
+}
+
+// The lists bring a far selection near the top: the content state's selection when the screen
+// opens (row index - 3 at the top in 100 ms, above position 7), and the screen's own when it
+// leaves full screen (in 50 ms, above position 8). At or below those positions the list stays
+// where it was. Over a catalogue of 30 categories with two channels each.
+class ChannelsScrollTest : public ChannelsScreenTest {
+protected:
+    ChannelsScrollTest() {
+        QByteArray categories = "[", streams = "[";
+        for (int c = 0; c < 30; ++c)
+            categories += QStringLiteral(R"(%1{"category_id":"%2","category_name":"Group %2"})").arg(c ? "," : "").arg(c).toUtf8();
+        for (int i = 1; i <= 60; ++i)
+            streams += QStringLiteral(R"(%1{"stream_id":%2,"name":"Channel %2","category_id":"%3","tv_archive":0,"stream_icon":""})")
+                           .arg(i > 1 ? "," : "")
+                           .arg(i)
+                           .arg((i - 1) / 2)
+                           .toUtf8();
+        categoriesReply = categories + "]";
+        streamsReply = streams + "]";
+        channelCount = 60;
+    }
+};
+
+TEST_F(ChannelsScrollTest, AFarSelectionComesNearTheTopOnOpeningAndOnLeavingFullScreen) {
+    enum Moment { opening, leaving };
+    const struct {
+        Moment moment;
+        bool categories;  // the category list, else the channel list
+        int position;     // selected there
+        int top;          // the list's first row afterwards
+        int durationMs;   // of its scroll; 0: none
+    } cases[] = {
+        {opening, false, 10, 7, 100}, {opening, false, 7, 0, 0},
+        {opening, true, 10, 7, 100},  {opening, true, 7, 0, 0},
+        {leaving, false, 12, 9, 50},  {leaving, false, 8, 2, 0},
+        {leaving, true, 12, 9, 50},   {leaving, true, 8, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.moment == opening ? "opening" : "leaving") << (c.categories ? " categories " : " channels ")
+                                        << c.position);
+        ChannelsScreen* screen = nullptr;
+        if (c.moment == opening) {
+            // As another screen hands one over: the selection in the content state first ("ALL",
+            // position 1, for the channel cases), then the screen.
+            home = new HomeScreen;
+            root()->navigator()->replaceAll(home);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(root()));
+            const int category = c.categories ? c.position : 1, channel = c.categories ? -1 : c.position;
+            content()->selectChannel(true, category);
+            content()->selectChannel(false, channel);
+            ASSERT_TRUE(qvtest::waitUntil([&] {
+                return content()->state().selectedChannelCategoryIndex == category && content()->state().selectedChannelIndex == channel;
+            }, 2000));
+            screen = new ChannelsScreen(home->callbacks().onFullScreenToggle);
+            home->callbacks().onChangeScreen(screen);
+            ASSERT_TRUE(qvtest::waitUntil([&] { return !screen->categories().isEmpty(); }, 3000));
+        } else {
+            screen = openLive();
+        }
+        ASSERT_TRUE(screen);
+        RecordView* list = c.categories ? static_cast<RecordView*>(screen->categoryList()) : screen->channelList();
+        if (c.moment == leaving) {
+            qvtest::spin(150);  // the opening's own scroll is over
+            if (c.categories) {
+                clickRow(screen->categoryList(), c.position);
+                ASSERT_TRUE(qvtest::waitUntil([&] { return screen->selectedCategoryIndex() == c.position; }, 2000));
+                screen->onPreviewTap();
+            } else {
+                clickRow(screen->channelList(), c.position);
+                ASSERT_TRUE(qvtest::waitUntil([&] { return screen->selectedChannelIndex() == c.position; }, 2000));
+                clickRow(screen->channelList(), c.position);
+            }
+            ASSERT_TRUE(screen->inFullScreen());
+            qvtest::spin(150);
+            list->scrollToRow(2);
+            screen->leaveFullScreen();
+        }
+        qvtest::spin(200);
+        EXPECT_EQ(list->firstVisibleRow(), c.top);
+        if (c.durationMs || c.moment == opening) EXPECT_EQ(list->scrollDurationMs(), c.durationMs);
+        EXPECT_FALSE(list->isScrollAnimating());
+    }
+}
+
 // With the auto-play setting off the preview is a black box a tap does not open; the first
 // channel tap turns it on.
 class ChannelsAutoPlayOffTest : public ChannelsScreenTest {

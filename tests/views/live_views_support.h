@@ -141,7 +141,7 @@ protected:
             return new ChannelsScreen(args.callbacks.onFullScreenToggle);
         });
         content()->loadContents();
-        ASSERT_TRUE(qvtest::waitUntil([&] { return content()->state().channels.size() == catalogue().size(); }, 10000));
+        ASSERT_TRUE(qvtest::waitUntil([&] { return content()->state().channels.size() == channelCount; }, 10000));
     }
     void TearDown() override {
         if (harness) {
@@ -161,22 +161,8 @@ protected:
         const QString action = query.queryItemValue(QStringLiteral("action"));
         LoopbackServer::Reply reply;
         reply.body = "[]";
-        if (action == QLatin1String("get_live_categories"))
-            reply.body = R"([{"category_id":"10","category_name":"News"},{"category_id":"11","category_name":"Sports"},
-                             {"category_id":"12","category_name":"Adult Night"},{"category_id":"13","category_name":"Kids"},
-                             {"category_id":"99","category_name":"Nobody"}])";
-        if (action == QLatin1String("get_live_streams")) {
-            QByteArray list = "[";
-            for (const Channel& c : catalogue()) {
-                if (list.size() > 1) list += ',';
-                list += QStringLiteral(R"({"stream_id":%1,"name":"%2","category_id":"%3","tv_archive":%4,"stream_icon":""})")
-                            .arg(c.id)
-                            .arg(QString::fromLatin1(c.name), QString::fromLatin1(c.category))
-                            .arg(c.archive ? 1 : 0)
-                            .toUtf8();
-            }
-            reply.body = list + "]";
-        }
+        if (action == QLatin1String("get_live_categories")) reply.body = categoriesReply;
+        if (action == QLatin1String("get_live_streams")) reply.body = streamsReply;
         if (action == QLatin1String("get_simple_data_table")) {
             const int stream = query.queryItemValue(QStringLiteral("stream_id")).toInt();
             guideRequests.append(stream);
@@ -248,6 +234,26 @@ protected:
         ASSERT_TRUE(qvtest::waitUntil([&] { return content()->state().searchTitle == text; }, 3000));
         qvtest::spin(5);
     }
+
+    // The panel's live categories and streams: the catalogue above unless a fixture's
+    // constructor puts another one here.
+    static QByteArray streamsOf(const QList<Channel>& channels) {
+        QByteArray list = "[";
+        for (const Channel& c : channels) {
+            if (list.size() > 1) list += ',';
+            list += QStringLiteral(R"({"stream_id":%1,"name":"%2","category_id":"%3","tv_archive":%4,"stream_icon":""})")
+                        .arg(c.id)
+                        .arg(QString::fromLatin1(c.name), QString::fromLatin1(c.category))
+                        .arg(c.archive ? 1 : 0)
+                        .toUtf8();
+        }
+        return list + "]";
+    }
+    QByteArray categoriesReply = R"([{"category_id":"10","category_name":"News"},{"category_id":"11","category_name":"Sports"},
+                                     {"category_id":"12","category_name":"Adult Night"},{"category_id":"13","category_name":"Kids"},
+                                     {"category_id":"99","category_name":"Nobody"}])";
+    QByteArray streamsReply = streamsOf(catalogue());
+    qsizetype channelCount = catalogue().size();
 
     std::unique_ptr<qvtest::ViewsHarness> harness;
     std::unique_ptr<LoopbackServer> server;

@@ -197,6 +197,7 @@ void RecordView::scrollToRow(int row, int durationMs) {
         setScrollValue(target);
         return;
     }
+    ++animatedScrolls_;
     scrollAnimation_->setDuration(durationMs);
     scrollAnimation_->setStartValue(scrollBar()->value());
     scrollAnimation_->setEndValue(target);
@@ -219,6 +220,8 @@ void RecordView::ensureRowVisible(int row) {
 }
 
 bool RecordView::isScrollAnimating() const { return scrollAnimation_->state() == QAbstractAnimation::Running; }
+
+int RecordView::scrollDurationMs() const { return animatedScrolls_ > 0 ? scrollAnimation_->duration() : 0; }
 
 void RecordView::relayout() {
     layoutReady_ = true;
@@ -528,12 +531,19 @@ void RecordView::setHovered(int row) {
 }
 
 void RecordView::refreshHover() {
-    if (mouseInside_ && !pressed_) setHovered(rowAt(lastMousePos_));
+    if (!mouseInside_ || pressed_) return;
+    // Where the pointer rests now: a layout may have moved the list from under it since it came
+    // in, and no Leave comes for that.
+    const QPoint at = viewport()->mapFromGlobal(lastGlobalPos_.toPoint());
+    setHovered(viewport()->rect().contains(at) ? rowAt(at) : -1);
 }
 
 bool RecordView::viewportEvent(QEvent* event) {
     switch (event->type()) {
-        case QEvent::Enter: mouseInside_ = true; break;
+        case QEvent::Enter:
+            mouseInside_ = true;
+            lastGlobalPos_ = static_cast<QEnterEvent*>(event)->globalPosition();
+            break;
         case QEvent::Leave:
             mouseInside_ = false;
             setHovered(-1);
@@ -551,6 +561,7 @@ void RecordView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     pressed_ = true;
     pressPos_ = lastMousePos_ = event->position().toPoint();
+    lastGlobalPos_ = event->globalPosition();
     mouseInside_ = true;
     pressRow_ = rowAt(pressPos_);
     scrollAnimation_->stop();
@@ -563,6 +574,7 @@ void RecordView::mousePressEvent(QMouseEvent* event) {
 void RecordView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     lastMousePos_ = pos;
+    lastGlobalPos_ = event->globalPosition();
     mouseInside_ = viewport()->rect().contains(pos);
     if (dragRow_ >= 0) {
         viewport()->update(feedbackRect());
@@ -600,6 +612,7 @@ void RecordView::mouseReleaseEvent(QMouseEvent* event) {
     const bool moved = pressScrolled_ || (pos - pressPos_).manhattanLength() > kTapSlop;
     const int row = pressRow_;
     lastMousePos_ = pos;
+    lastGlobalPos_ = event->globalPosition();
     refreshHover();
     if (!moved && row >= 0 && rowAt(pos) == row) emit rowClicked(row);
 }

@@ -96,6 +96,8 @@ public:
     // Scrolls as little as needed for the whole row to be on screen.
     void ensureRowVisible(int row);
     bool isScrollAnimating() const;
+    // How long the running or the last animated scroll takes; 0 before the first one.
+    int scrollDurationMs() const;
     // Offset of the content along the scrolling direction, in pixels.
     int scrollOffset() const;
 
@@ -207,6 +209,7 @@ private:
     int hoveredRow_ = -1;
     bool mouseInside_ = false;
     QPoint lastMousePos_;
+    QPointF lastGlobalPos_;  // where the pointer was last seen over the viewport, on the screen
 
     // Mouse press, scroll and reorder.
     QScroller* scroller_ = nullptr;
@@ -222,6 +225,7 @@ private:
     QImage dragImage_;
     double dragMaxShare_ = 0.15;
     QVariantAnimation* scrollAnimation_ = nullptr;
+    int animatedScrolls_ = 0;
 
     QTimer focusTimer_;
     int focusRow_ = -1;

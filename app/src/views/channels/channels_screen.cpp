@@ -16,6 +16,7 @@
 #include "shared/theme/app_fonts.h"
 #include "shared/utils/text_case.h"
 #include "shared/widgets/category_list.h"
+#include "shared/widgets/corner_mask.h"
 #include "shared/widgets/loading_widget.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/search_view.h"
@@ -54,6 +55,7 @@ constexpr int kLowerInset = 20;
 constexpr int kButtonRowHeight = 60;
 constexpr int kButtonGap = 20;
 constexpr int kPictureHeight = 25;
+constexpr int kPreviewRadius = 12;
 
 QString placeOf(const QWidget* widget) {
     if (!widget || !widget->isVisible()) return QStringLiteral("-");
@@ -156,6 +158,8 @@ ChannelsScreen::ChannelsScreen(std::function<void()> onFullScreenToggle, QWidget
     previewSlot_->setObjectName(QStringLiteral("channelsScreen.preview"));
     auto* previewLayout = new QVBoxLayout(previewSlot_);
     previewLayout->setContentsMargins(0, 0, 0, 0);
+    // The preview alone is rounded; the player it shows leaves for full screen square.
+    new CornerMask(kPreviewRadius, previewSlot_);
     current->addWidget(previewSlot_, 1);
     auto* lower = new QWidget;
     auto* lowerColumn = new QVBoxLayout(lower);
@@ -387,6 +391,10 @@ void ChannelsScreen::getContentData(const ContentState& state) {
     isFirstLoad_ = false;
     needsRefresh_ = false;
     showLists();
+    if (!listsShown_) {
+        listsShown_ = true;
+        if (firstFrameDrawn_) revealSelection();
+    }
     emit listsRefreshed();
     reportLater();
 }
@@ -672,6 +680,14 @@ void ChannelsScreen::onCatchUp() {
 
 void ChannelsScreen::afterFirstLayout() {
     setFocus();
+    firstFrameDrawn_ = true;
+    if (listsShown_) revealSelection();
+}
+
+// The screen's first frame with its lists (the screen is drawn once before it reaches the
+// content state, and the catalogue may still be loading then): a selection far down each list
+// comes near the top, and the selected category takes the focus.
+void ChannelsScreen::revealSelection() {
     ContentBloc* content = bloc();
     if (!content) return;
     const int channel = content->state().selectedChannelIndex;

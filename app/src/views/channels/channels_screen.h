@@ -137,6 +137,7 @@ private:
     void getContentData(const ContentState& state);
     static ChannelLists::Input inputFor(const ContentState& state, const QStringList& locked, ChannelLists::Sort sort);
     void takeHandOver(const ContentState& state);
+    void revealSelection();
     QCoro::Task<> getPrograms();
     void setCurrentChannel(const ChannelModelPtr& channel);
     void enterFullScreen();
@@ -177,6 +178,8 @@ private:
     bool playEnabled_ = true;
     bool needsRefresh_ = true;
     bool inFullScreen_ = false;
+    bool firstFrameDrawn_ = false;
+    bool listsShown_ = false;
     QString handOverId_;    // the channel another screen handed over, until it is placed
     bool handingOver_ = false;
 
