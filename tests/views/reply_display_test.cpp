@@ -351,12 +351,19 @@ TEST(ReplyDisplayTest, CatchUpListsChannelsWithArchiveAndPlaysARecording) {
     qvtest::spin(500);
     screenshot(QStringLiteral("catchup-lists"));
 
-    // The first day's tab: its grid.
+    // A day's tab: its grid. The oldest day holds recordings only from this time of day on
+    // (the archive reaches three days back), so late in the evening it may hold a single one:
+    // the first day with a second tile to tap is taken.
     ASSERT_EQ(opened->tabs.size(), days.size());
-    x.click(opened->tabs[0].center());
-    const auto day = program.waitForCatchUp([](const CatchUpReport& r) { return r.day == 0 && !r.loading; });
-    ASSERT_TRUE(day) << program.output().toStdString();
-    EXPECT_GT(day->programs, 0);
+    std::optional<CatchUpReport> day;
+    int dayIndex = 0;
+    for (; dayIndex < int(opened->tabs.size()); ++dayIndex) {
+        x.click(opened->tabs[dayIndex].center());
+        day = program.waitForCatchUp([dayIndex](const CatchUpReport& r) { return r.day == dayIndex && !r.loading; });
+        ASSERT_TRUE(day) << program.output().toStdString();
+        if (day->programs >= 2) break;
+    }
+    ASSERT_LT(dayIndex, int(opened->tabs.size())) << "no day with two recordings";
     x.pointerTo(day->tileAt(4, 3));
     qvtest::spin(600);
     screenshot(QStringLiteral("catchup-day"));
@@ -393,7 +400,7 @@ TEST(ReplyDisplayTest, CatchUpListsChannelsWithArchiveAndPlaysARecording) {
     x.click(QPoint(buttons.left() + 30, buttons.center().y()));
     const auto back = program.waitForCatchUp([](const CatchUpReport& r) { return !r.player; });
     ASSERT_TRUE(back) << program.output().toStdString();
-    EXPECT_EQ(back->day, 0);
+    EXPECT_EQ(back->day, dayIndex);
     EXPECT_EQ(program.process().state(), QProcess::Running);
 
     // A guide that fails: the next channel shows its title and nothing under it.
