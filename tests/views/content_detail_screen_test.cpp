@@ -10,6 +10,7 @@
 #include "shared/widgets/loading_widget.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/record_list_view.h"
+#include "shared/widgets/yes_no_dialog_view.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/contents/widgets/cover_backdrop.h"
 #include "views/contents/widgets/detail_header.h"
@@ -318,6 +319,53 @@ TEST_F(ContentDetailScreenTest, LeavingThePlayerKeepsThePosition) {
     qvtest::ViewsHarness::flushDeletes();
     EXPECT_EQ(topPage<ContentDetailScreen>(), screen);
     EXPECT_TRUE(screen->isNavigationFree());
+}
+
+// The program's window is not the active one while its first player plays (its native window is
+// replaced when the video surface comes), and the keys still go to the window's focus widget:
+// the player takes them after a question was answered No, and the page takes them again at once
+// after the player was left, without a click.
+TEST_F(ContentDetailScreenTest, PlayerAndPageTakeTheKeysWhileTheWindowIsNotTheActiveOne) {
+    serveCast("550", kCast3);
+    ContentDetailScreen* screen = openMovie(item("101", "Keys back", "550"));
+    ASSERT_TRUE(loaded(screen));
+    qvtest::ViewsHarness::click(screen->watchButton());
+    auto* player = topPage<PlayerScreen>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_FALSE(openedByLast().isEmpty());
+    QWidget* window = screen->window();
+    QWidget other;
+    other.setGeometry(1400, 10, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return QApplication::activeWindow() == &other; }));
+    const auto windowKey = [window](int k) {
+        QWidget* target = window->focusWidget();
+        QTest::keyClick(target ? target : window, Qt::Key(k));
+    };
+    const auto question = [this] {
+        YesNoDialogView* view = nullptr;
+        qvtest::waitUntil([&] { return (view = topPage<YesNoDialogView>()) != nullptr; }, 1000);
+        return view;
+    };
+
+    windowKey(Qt::Key_Escape);
+    ASSERT_NE(question(), nullptr) << "Escape in the player asks before it leaves";
+    qvtest::ViewsHarness::click(question()->noButton());
+    windowKey(Qt::Key_Space);
+    EXPECT_TRUE(player->controlBar()->isPausedOrEnded()) << "Space after No did not reach the player";
+
+    windowKey(Qt::Key_Escape);
+    ASSERT_NE(question(), nullptr);
+    qvtest::ViewsHarness::click(question()->yesButton());
+    qvtest::ViewsHarness::flushDeletes();
+    ASSERT_EQ(topPage<ContentDetailScreen>(), screen);
+    windowKey(Qt::Key_Down);
+    EXPECT_TRUE(screen->castCursor().inCastRow());
+    windowKey(Qt::Key_Up);
+    windowKey(Qt::Key_Escape);
+    qvtest::ViewsHarness::flushDeletes();
+    EXPECT_EQ(depth(), 0);
 }
 
 TEST_F(ContentDetailScreenTest, ThePosterFliesFromTheTileIntoPlace) {

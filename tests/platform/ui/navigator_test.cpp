@@ -310,6 +310,58 @@ TEST(NavigatorTest, DelayedFocusRequestsSkipTargetsThatAreGone) {
     EXPECT_TRUE(qvtest::waitUntil([&] { return hidden->hasFocus(); }));
 }
 
+// The window is not always the active one while pages come and go (the program's native window
+// is replaced when the first video surface comes, and the user may be in another window): the
+// keys still come back to the control that had them, and with them the keys the window gets.
+TEST(NavigatorTest, FocusComesBackEvenWhileTheWindowIsNotTheActiveOne) {
+    struct Case {
+        const char* name;
+        bool dialog;
+        bool awayBeforeOpening;
+    };
+    const Case cases[] = {
+        {"dialog opened and closed while away", true, true},
+        {"page opened and closed while away", false, true},
+        {"page opened here, closed while away", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiHarness ui;
+        Navigator& nav = *ui.navigator();
+        auto* home = page("home");
+        auto* layout = new QVBoxLayout(home);
+        auto* first = new QLineEdit;
+        auto* second = new QLineEdit;
+        layout->addWidget(first);
+        layout->addWidget(second);
+        nav.push(home);
+        ui.window()->activateWindow();
+        ASSERT_TRUE(qvtest::waitUntil([&] { return QApplication::activeWindow() == ui.window(); }));
+        second->setFocus();
+        QWidget other;
+        other.setGeometry(1400, 10, 200, 100);
+        other.show();
+        const auto away = [&other] {
+            other.activateWindow();
+            return qvtest::waitUntil([&other] { return QApplication::activeWindow() == &other; });
+        };
+
+        if (c.awayBeforeOpening) ASSERT_TRUE(away());
+        auto* top = c.dialog ? dialogBox("question") : page("player");
+        auto* field = new QLineEdit(top);
+        if (c.dialog) nav.showDialog(top);
+        else nav.push(top);
+        field->setFocus();
+        if (!c.awayBeforeOpening) ASSERT_TRUE(away());
+        nav.pop();
+        EXPECT_EQ(ui.window()->focusWidget(), second);
+
+        ui.window()->activateWindow();
+        ASSERT_TRUE(qvtest::waitUntil([&] { return QApplication::activeWindow() == ui.window(); }));
+        EXPECT_EQ(QApplication::focusWidget(), second);
+    }
+}
+
 TEST(NavigatorTest, AScreenThatTakesTabKeepsTheFocusWhereItIs) {
     UiHarness ui;
     Navigator& nav = *ui.navigator();

@@ -4,7 +4,6 @@
 #include "platform/ui/page_route.h"
 #include "platform/ui/toast_overlay.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -64,7 +63,10 @@ PageHandle Navigator::add(QWidget* content, bool dialog, const DialogOptions& op
     if (!host_ || !content) return PageHandle();
     PageRoute* below = topRoute();
     if (below) {
-        QWidget* focused = QApplication::focusWidget();
+        // The window's own focus widget, not the application's: while the window is not the
+        // active one (its native window is replaced when the first video surface comes) the
+        // application has none, and the keys still go to the window's.
+        QWidget* focused = host_->window()->focusWidget();
         below->savedFocus_ = (focused && below->isAncestorOf(focused)) ? focused : nullptr;
     }
 
