@@ -142,8 +142,8 @@ TEST(Journeys, MoviesCategoryDetailWithCastWatchLeaveAndResume) {
     ASSERT_TRUE(j->answerYes(asked)) << j->output();
     ASSERT_TRUE(j->waitFor(QStringLiteral("detail"), [&](const Report& r) { return r.text("id") == movie.id; }));
 
-    // Back in the catalogue (the page's back arrow) the tile shows its resume bar.
-    j->click(page->rect("back").center());
+    // Escape on the page, back in the catalogue: the tile shows its resume bar.
+    j->key(XK_Escape);
     const auto marked = j->waitFor(QStringLiteral("catalogue"), [&](const Report& r) {
         const auto t = tileOf(r, movie.id);
         return t && t->progress > 0;
