@@ -10,6 +10,7 @@
 #include "support/standin_process.h"
 #include "support/test_support.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -140,6 +141,37 @@ protected:
     // (Below the program's title bar, 51 high with the frame's border.)
     QPoint menuEntry(int index) const { return frame.at(20 + 22, 51 + 20 + 90 + 22 + index * 60); }
 
+    // The fields of the newest report line of `kind` ("qv: <kind> a=1 b=2,3"), and how many such
+    // lines the program wrote so far.
+    QHash<QString, QString> lastReport(const QString& kind, int* count = nullptr) {
+        program->said("");
+        QHash<QString, QString> fields;
+        int n = 0;
+        const QByteArray head = "qv: " + kind.toUtf8() + ' ';
+        for (const QByteArray& line : program->output().split('\n')) {
+            if (!line.startsWith(head)) continue;
+            ++n;
+            fields.clear();
+            for (const QString& word : QString::fromUtf8(line.mid(head.size())).split(u' '))
+                fields.insert(word.section(u'=', 0, 0), word.section(u'=', 1));
+        }
+        if (count) *count = n;
+        return fields;
+    }
+    static QRect rectOf(const QString& place) {
+        const QStringList p = place.split(u',');
+        return p.size() == 4 ? QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt()) : QRect();
+    }
+    // The window takes `rect` (screen coordinates); its native window is looked up again, since
+    // the first video surface replaces it.
+    void placeWindow(const QRect& rect) {
+        window = x.find("Quorvia Player");
+        x.resize(window, rect);
+        qvtest::waitUntil([&] { return x.geometry(window) == rect; }, 5000);
+        qvtest::spin(800);
+        frame.rect = x.geometry(window);
+    }
+
     qvtest::X11Session x;
     std::unique_ptr<qvtest::StandinProcess> standin;
     std::unique_ptr<qvtest::PlayerProgram> program;
@@ -254,6 +286,67 @@ TEST_F(DetailPagesDisplay, ASeriesOpensWithItsSeasonsAndEpisodesAndPlaysOne) {
     // Back on the page, the episode that played is the selected one.
     const QImage back = shoot("series-detail-after-player");
     EXPECT_GT(qvtest::meanGray(back, QRect(frame.at(385, 542), QSize(280, 3))), 150) << "the tile played is not framed";
+    // Escape leaves the page at once, without a click: the catalogue shows again.
+    int catalogues = 0;
+    lastReport(QStringLiteral("catalogue"), &catalogues);
+    x.key(XK_Escape);
+    int now = 0;
+    EXPECT_TRUE(qvtest::waitUntil([&] { return lastReport(QStringLiteral("catalogue"), &now), now > catalogues; }, 5000))
+        << "Escape on the series page after the player";
+
+    // The series and its episode again.
+    qvtest::spin(1000);
+    ASSERT_TRUE(standin->post("/_control/panel/reset-hits", "{}").ok);
+    clickAt(frame.at(460, 515));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !panelHits(*standin, "get_series_info").isEmpty(); }, 10000));
+    qvtest::spin(2000);
+    const int opens = int(seen(*standin, "/series/demo/demo/" + secondEpisode + ".m3u8").size());
+    int questions = 0;
+    lastReport(QStringLiteral("question"), &questions);
+    clickAt(frame.at(534, 620));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return int(seen(*standin, "/series/demo/demo/" + secondEpisode + ".m3u8").size()) > opens; }, 10000));
+    // It asks whether to resume where it was left; Escape answers No.
+    ASSERT_TRUE(qvtest::waitUntil([&] { return lastReport(QStringLiteral("question"), &now), now > questions; }, 20000));
+    x.key(XK_Escape);
+    qvtest::spin(500);
+
+    // The bar's episode strip, at the program's own window size and at the size of a full-HD
+    // display: once it is up, all of it, tiles and titles, is inside the window.
+    for (const QSize size : {QSize(1300, 800), QSize(1920, 1080)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        placeWindow(QRect(QPoint(0, 0), size));
+        QRect button;
+        int wiggle = 0;
+        qvtest::waitUntil(
+            [&] {
+                x.pointerTo(frame.rect.center() + QPoint(10 * (++wiggle % 4), 10 * (wiggle % 3)));
+                qvtest::spin(300);
+                button = rectOf(lastReport(QStringLiteral("player")).value(QStringLiteral("episodes")));
+                return button.isValid();
+            },
+            20000);
+        ASSERT_TRUE(button.isValid()) << "no episode button on the bar";
+        int strips = 0;
+        lastReport(QStringLiteral("strip"), &strips);
+        clickAt(button.center());
+        ASSERT_TRUE(qvtest::waitUntil([&] { return lastReport(QStringLiteral("strip"), &now), now > strips; }, 10000));
+        const QRect band = rectOf(lastReport(QStringLiteral("strip")).value(QStringLiteral("band")));
+        const QImage strip = shoot(size.width() > 1500 ? "episode-strip-large" : "episode-strip");
+        EXPECT_TRUE(frame.rect.contains(band)) << band.y() << " + " << band.height() << " in " << frame.rect.bottom();
+        EXPECT_EQ(band.bottom(), frame.rect.bottom());
+        EXPECT_EQ(band.height(), size.width() > 1500 ? 260 : 240);
+        // The tiles' pictures and white titles, not the video beneath.
+        EXPECT_GT(qvtest::litShare(strip, band.adjusted(10, 10, -10, -10)), 0.2);
+        x.key(XK_Escape);
+        qvtest::spin(800);
+    }
+    placeWindow(QRect(0, 0, 1400, 1000));
+    x.key(XK_Escape);
+    qvtest::spin(700);
+    const QImage again = shoot("episode-leave-question-again");
+    const QRect yesNo = qvtest::accentBounds(again, QRect(frame.rect.center() - QPoint(400, 250), QSize(800, 500)), &accent);
+    clickAt(QPoint(yesNo.left() + yesNo.width() / 4, yesNo.center().y()));
+    qvtest::spin(1500);
 
     quit();
     const QString continued = program->dataText("2", "continue-watch-episods");

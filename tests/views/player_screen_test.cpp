@@ -4,7 +4,11 @@
 
 #include "platform/media/video_subtitle_view.h"
 #include "views/app.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "views/contents/widgets/player_episod_item.h"
 #include "views/contents/widgets/player_episod_list.h"
+
+#include <QListView>
 #include "views/widgets/background_widget.h"
 #include "views/widgets/player_button.h"
 #include "views/widgets/title_bar_area.h"
@@ -330,6 +334,67 @@ TEST_F(PlayerScreenTest, PageFollowsTheBarsChoices) {
     screen->controlBar()->goBackAction();
     EXPECT_EQ(screen->videoView()->videoWidth(), std::nullopt);
     EXPECT_EQ(window.calls, (QStringList{"managedSize 1300x800", "managedAlignment center"}));
+}
+
+
+// The strip and every tile in it, picture and title, inside the window: at the band heights the
+// strip asks for where the window has room for them, smaller where it has not.
+TEST_F(PlayerScreenTest, TheStripAndItsTilesFitTheWindow) {
+    struct Case {
+        QSize window;
+        int band;  // the band's height where the window has room for it; 0: smaller
+    };
+    const Case cases[] = {
+        {{1300, 800}, PlayerEpisodList::kHeight}, {{1920, 1080}, PlayerEpisodList::kLargeHeight},
+        {{1590, 890}, PlayerEpisodList::kHeight}, {{1401, 1001}, PlayerEpisodList::kLargeHeight},
+        {{1280, 720}, PlayerEpisodList::kHeight}, {{800, 500}, PlayerEpisodList::kHeight},
+        {{600, 260}, 0},                          {{350, 220}, 0},
+    };
+    loadSeries(7);
+    PlayerScreen* screen = openPlayer(ContentsType::episod, episod(7));
+    QWidget* window = screen->window();
+    const QFontMetrics title(PlayerEpisodItem(nullptr).titleFont());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.window.width()).arg(c.window.height()).toStdString());
+        window->setMinimumSize(0, 0);
+        window->resize(c.window);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->size(), c.window);
+        screen->controlBar()->selectEpisod();
+        const PageHandle sheet = screen->controlBar()->episodeStrip();
+        ASSERT_TRUE(sheet.isOpen());
+        auto* strip = sheet.page()->findChild<PlayerEpisodList*>();
+        ASSERT_NE(strip, nullptr);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return BottomSheet::of(strip)->isRaised(); }, 3000));
+        QCoreApplication::processEvents();
+
+        const QRect inWindow(QPoint(0, 0), c.window);
+        const QRect band(strip->mapTo(window, QPoint(0, 0)), strip->size());
+        EXPECT_TRUE(inWindow.contains(band)) << band.y() << "+" << band.height();
+        EXPECT_EQ(band.bottom(), inWindow.bottom());
+        if (c.band > 0) EXPECT_EQ(band.height(), c.band);
+        QListView* list = strip->list();
+        const QRect shown(list->viewport()->mapTo(window, QPoint(0, 0)), list->viewport()->size());
+        int tiles = 0;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QRect tile = list->visualRect(list->model()->index(row, 0));
+            if (!tile.intersects(list->viewport()->rect())) continue;
+            ++tiles;
+            const QRect picture = strip->tiles()->pictureRect(tile).translated(shown.topLeft());
+            const QRect text = strip->tiles()->titleRect(tile).translated(shown.topLeft());
+            // Whole lines of the title, under a picture that shows, all of it above the button.
+            EXPECT_GE(text.height(), title.height()) << "row " << row;
+            EXPECT_GE(picture.height(), title.height()) << "row " << row;
+            EXPECT_LE(picture.bottom(), text.top()) << "row " << row;
+            EXPECT_GE(picture.top(), band.top()) << "row " << row;
+            EXPECT_LE(text.bottom(), shown.bottom()) << "row " << row;
+            EXPECT_LE(shown.bottom(), strip->closeButton()->mapTo(window, QPoint(0, 0)).y()) << "row " << row;
+        }
+        EXPECT_GT(tiles, 0);
+        EXPECT_TRUE(inWindow.contains(QRect(strip->closeButton()->mapTo(window, QPoint(0, 0)), strip->closeButton()->size())));
+        sheet.close();
+        qvtest::ViewsHarness::flushDeletes();
+    }
 }
 
 }  // namespace

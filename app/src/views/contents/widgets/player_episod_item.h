@@ -36,13 +36,13 @@ public:
 
     // Whether a title needs scrolling at the tile width (the view's timer runs only then).
     bool titleScrolls(const QString& title) const;
+    QFont titleFont() const;
     double titleOffset(const QString& title) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    QFont titleFont() const;
     QImage picture(const QString& url) const;
 
     QPointer<QAbstractItemView> view_;

@@ -4,6 +4,7 @@
 #include "platform/ui/key_listener.h"
 #include "platform/ui/run_report.h"
 #include "repositories/util_repository.h"
+#include "shared/widgets/bottom_sheet.h"
 #include "views/contents/widgets/episod_strip_model.h"
 #include "views/contents/widgets/player_episod_item.h"
 #include "views/widgets/player_button.h"
@@ -93,8 +94,17 @@ void PlayerEpisodList::afterFirstLayout() {
     model_->setSelected(cursor_.index());
     if (auto tile = cursor_.openingScrollTile()) scrollToTile(*tile);
     setFocus();
-    // Runs from outside see the strip open, and which episode it marks.
-    if (RunReport::enabled()) RunReport::write(QStringLiteral("strip marked=%1 count=%2").arg(cursor_.index()).arg(cursor_.count()));
+    if (!RunReport::enabled()) return;
+    // Once the sheet has slid all the way up: a run that looks then sees the whole strip.
+    BottomSheet* sheet = BottomSheet::of(this);
+    if (sheet && !sheet->isRaised()) connect(sheet, &BottomSheet::raisedUp, this, &PlayerEpisodList::reportShown, Qt::SingleShotConnection);
+    else reportShown();
+}
+
+// Runs from outside see the strip open, where it is, and which episode it marks.
+void PlayerEpisodList::reportShown() {
+    RunReport::write(QStringLiteral("strip marked=%1 count=%2 band=%3")
+                         .arg(QString::number(cursor_.index()), QString::number(cursor_.count()), RunReport::place(this)));
 }
 
 void PlayerEpisodList::selectEpisod(int position) {

@@ -60,6 +60,7 @@ private:
     void readEpisods();
     void scrollToTile(int tile);
     void report(int position);
+    void reportShown();
     void updateMarquee();
     // The tiles take the list's height (and 1.2 times it as width).
     void fitTiles();
