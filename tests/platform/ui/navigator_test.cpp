@@ -32,6 +32,20 @@ QWidget* dialogBox(const QString& name, QSize size = QSize(200, 100)) {
     return w;
 }
 
+// A page with two fields, one above the other.
+struct TwoFields {
+    QWidget* page;
+    QLineEdit* first;
+    QLineEdit* second;
+};
+TwoFields twoFields(const QString& name) {
+    TwoFields p{page(name), new QLineEdit, new QLineEdit};
+    auto* layout = new QVBoxLayout(p.page);
+    layout->addWidget(p.first);
+    layout->addWidget(p.second);
+    return p;
+}
+
 QStringList visiblePages(const Navigator& nav) {
     QStringList names;
     for (PageRoute* route : nav.routes()) {
@@ -165,12 +179,7 @@ TEST(NavigatorTest, StackChangesFromInsideAClickHandlerAreSafe) {
 TEST(NavigatorTest, FocusFollowsTheTopRouteAndComesBack) {
     UiHarness ui;
     Navigator& nav = *ui.navigator();
-    auto* home = page("home");
-    auto* layout = new QVBoxLayout(home);
-    auto* first = new QLineEdit;
-    auto* second = new QLineEdit;
-    layout->addWidget(first);
-    layout->addWidget(second);
+    const auto [home, first, second] = twoFields("home");
     nav.push(home);
     second->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), second);
@@ -328,13 +337,9 @@ TEST(NavigatorTest, FocusComesBackEvenWhileTheWindowIsNotTheActiveOne) {
         SCOPED_TRACE(c.name);
         UiHarness ui;
         Navigator& nav = *ui.navigator();
-        auto* home = page("home");
-        auto* layout = new QVBoxLayout(home);
-        auto* first = new QLineEdit;
-        auto* second = new QLineEdit;
-        layout->addWidget(first);
-        layout->addWidget(second);
-        nav.push(home);
+        const TwoFields home = twoFields("home");
+        nav.push(home.page);
+        QLineEdit* second = home.second;
         ui.window()->activateWindow();
         ASSERT_TRUE(qvtest::waitUntil([&] { return QApplication::activeWindow() == ui.window(); }));
         second->setFocus();
@@ -346,13 +351,17 @@ TEST(NavigatorTest, FocusComesBackEvenWhileTheWindowIsNotTheActiveOne) {
             return qvtest::waitUntil([&other] { return QApplication::activeWindow() == &other; });
         };
 
-        if (c.awayBeforeOpening) ASSERT_TRUE(away());
+        if (c.awayBeforeOpening) {
+            ASSERT_TRUE(away());
+        }
         auto* top = c.dialog ? dialogBox("question") : page("player");
         auto* field = new QLineEdit(top);
         if (c.dialog) nav.showDialog(top);
         else nav.push(top);
         field->setFocus();
-        if (!c.awayBeforeOpening) ASSERT_TRUE(away());
+        if (!c.awayBeforeOpening) {
+            ASSERT_TRUE(away());
+        }
         nav.pop();
         EXPECT_EQ(ui.window()->focusWidget(), second);
 
