@@ -55,11 +55,12 @@ TEST(Journeys, SearchNewsOpensAChannelPlayingInLiveTv) {
     EXPECT_EQ(found->number("channels"), expected);
     j.settledShot(QStringLiteral("4-search"), "search");
 
-    // A click on the first channel found: Live TV with that channel, its stream asked for.
+    // Down selects the first channel found and Enter opens it: Live TV with that channel, its
+    // stream asked for.
     const int before = int(j.mediaPaths().size());
-    const QRect row = found->rect("channel-row");
-    const int tile = found->text("tile").section(u',', 0, 0).toInt();
-    j.click(QPoint(row.x() + tile / 2, row.center().y()));
+    j.key(XK_Down);
+    qvtest::spin(150);
+    j.key(XK_Return);
     const auto live = j.waitFor(QStringLiteral("live"), [](const Report& r) { return r.text("current") != "-" && r.number("fullscreen") == 0; });
     ASSERT_TRUE(live) << j.output();
     QString played;
