@@ -46,6 +46,9 @@ TEST(Journeys, SearchNewsOpensAChannelPlayingInLiveTv) {
 
     ASSERT_TRUE(j.openMenu(journey::search)) << j.output();
     qvtest::waitUntil([&] { return j.said("qv: search "); }, 5000);
+    // The hand rests by the heading, off the rows: a tile that appears under the pointer is
+    // hovered, and so selected.
+    j.x().pointerTo(QPoint(j.frame().center().x(), j.frame().top() + 100));
     typeInto(j, QStringLiteral("news"));
     const auto found = searched(j, QStringLiteral("news"));
     ASSERT_TRUE(found) << j.output();
