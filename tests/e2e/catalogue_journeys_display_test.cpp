@@ -247,7 +247,8 @@ TEST(Journeys, SeriesSeasonTwoEpisodeThenTheStripsNextEpisode) {
     int wiggle = 0;
     qvtest::waitUntil(
         [&] {
-            j->x().pointerTo(frame.center() + QPoint(10 * (++wiggle % 4), 10 * (wiggle % 3)));
+            const int step = ++wiggle;
+            j->x().pointerTo(frame.center() + QPoint(10 * (step % 4), 10 * (step % 3)));
             bar = j->waitFor(QStringLiteral("player"), [&](const Report& r) { return r.text("id") == first && r.rect("episodes").isValid(); }, 1500);
             return bar.has_value();
         },

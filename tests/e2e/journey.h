@@ -16,6 +16,7 @@
 #include "shared/config/app_globals.h"
 #include "support/standin_process.h"
 #include "support/test_support.h"
+#include "support/x11_session.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -40,8 +41,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include "support/x11_input.h"
 
 namespace journey {
 
@@ -163,7 +162,7 @@ public:
 
     bool ready() const { return standin_->started() && x_.ok() && QFileInfo::exists(program_); }
     qvtest::StandinProcess& standin() { return *standin_; }
-    qvtest::X11& x() { return x_; }
+    qvtest::X11Session& x() { return x_; }
 
     // A start of the program over the journey's store; the reports of an earlier run are gone.
     bool start() {
@@ -220,7 +219,7 @@ public:
 
     // The program's window; a new native window replaces it when the first video surface
     // comes, so it is looked up again each time.
-    Window findWindow() { return x_.find("Quorvia Player"); }
+    qvtest::X11Session::Window findWindow() { return x_.find("Quorvia Player"); }
     QRect frame() { return x_.geometry(findWindow()); }
 
     // The pointer rests on the spot before it presses, as a hand does: the program sees it
@@ -240,7 +239,7 @@ public:
         }
         return false;
     }
-    void key(KeySym sym) { x_.key(sym); }
+    void key(qvtest::X11Session::KeySym sym) { x_.key(sym); }
 
     // A menu entry's tile, where the program last said it is; empty before the home screen.
     QRect menuTile(MenuEntry entry) {
@@ -406,7 +405,7 @@ public:
     }
 
 private:
-    qvtest::X11 x_;
+    qvtest::X11Session x_;
     QTemporaryDir scratch_;
     QString dataDir_, program_, data_;
     std::unique_ptr<qvtest::StandinProcess> standin_;

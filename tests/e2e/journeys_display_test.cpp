@@ -104,7 +104,8 @@ TEST(Journeys, FirstStartToLiveTvFullScreenNextAndBack) {
     int wiggle = 0;
     qvtest::waitUntil(
         [&] {
-            j.x().pointerTo(frame.center() + QPoint(10 * (++wiggle % 4), 10 * (wiggle % 3)));
+            const int step = ++wiggle;
+            j.x().pointerTo(frame.center() + QPoint(10 * (step % 4), 10 * (step % 3)));
             bar = j.waitFor(QStringLiteral("live"), [](const Report& r) { return r.number("fullscreen") == 1 && r.rect("next").isValid(); }, 1000);
             return bar.has_value();
         },

@@ -46,20 +46,28 @@ TEST(Journeys, SearchNewsOpensAChannelPlayingInLiveTv) {
 
     ASSERT_TRUE(j.openMenu(journey::search)) << j.output();
     qvtest::waitUntil([&] { return j.said("qv: search "); }, 5000);
+    // The hand rests by the heading, off the rows: a tile that appears under the pointer is
+    // hovered, and so selected.
+    j.x().pointerTo(QPoint(j.frame().center().x(), j.frame().top() + 100));
     typeInto(j, QStringLiteral("news"));
     const auto found = searched(j, QStringLiteral("news"));
     ASSERT_TRUE(found) << j.output();
     int expected = 0;
-    for (const auto& channel : channels) expected += channel.first.contains(QStringLiteral("news"), Qt::CaseInsensitive);
+    QString first;  // found first: channels keep the playlist's order
+    for (const auto& channel : channels) {
+        if (!channel.first.contains(QStringLiteral("news"), Qt::CaseInsensitive)) continue;
+        if (!expected++) first = channel.first;
+    }
     ASSERT_GT(expected, 0);
     EXPECT_EQ(found->number("channels"), expected);
     j.settledShot(QStringLiteral("4-search"), "search");
 
-    // A click on the first channel found: Live TV with that channel, its stream asked for.
+    // Down selects the first channel found and Enter opens it: Live TV with that channel, its
+    // stream asked for.
     const int before = int(j.mediaPaths().size());
-    const QRect row = found->rect("channel-row");
-    const int tile = found->text("tile").section(u',', 0, 0).toInt();
-    j.click(QPoint(row.x() + tile / 2, row.center().y()));
+    j.key(XK_Down);
+    qvtest::spin(150);
+    j.key(XK_Return);
     const auto live = j.waitFor(QStringLiteral("live"), [](const Report& r) { return r.text("current") != "-" && r.number("fullscreen") == 0; });
     ASSERT_TRUE(live) << j.output();
     QString played;
@@ -72,7 +80,7 @@ TEST(Journeys, SearchNewsOpensAChannelPlayingInLiveTv) {
         },
         20000))
         << j.mediaPaths().join(u' ').toStdString();
-    EXPECT_TRUE(played.contains(QStringLiteral("news"), Qt::CaseInsensitive)) << played.toStdString();
+    EXPECT_EQ(played, first);
     const auto withPreview = j.waitFor(QStringLiteral("live"), [&](const Report& r) {
         return r.text("current") == live->text("current") && r.rect("preview").isValid();
     });
@@ -104,6 +112,7 @@ bool openSettingsEntry(Journey& j, int entry) {
     j.click(place.center());
     return true;
 }
+constexpr int kParentalControlEntry = 0;
 constexpr int kHideLiveEntry = 2;
 constexpr int kLanguageEntry = 7;
 
@@ -335,6 +344,94 @@ TEST(Journeys, PlaylistAddAnM3uSelectItSeeItsChannelsAndDeleteIt) {
     // The neighbour is the one the next start selects; the stored list itself follows the
     // maker's API at the next synchronisation.
     EXPECT_EQ(store.core.value(QStringLiteral("recent-playlist-id")), QStringLiteral("2"));
+}
+
+// A row of the live category list as the screen last reported it, once it is on screen far
+// enough to be clicked.
+std::optional<Row> categoryRow(const Report& live, const QString& id) {
+    for (const Row& row : live.rows("category-rows"))
+        if (row.id == id && row.rect.height() >= 40) return row;
+    return std::nullopt;
+}
+
+// Journey 8: the parental PIN changed in the settings is the one Live TV asks for before its
+// adult category opens, far down the category list; the old PIN no longer opens it.
+TEST(Journeys, APinChangedInTheSettingsIsTheOneTheAdultCategoryAsksFor) {
+    auto jp = Journey::withPanelAccount(QStringLiteral("movies=20,series=4,channels=160,categories=16,tz=Europe/Berlin,seed=8"));
+    Journey& j = *jp;
+    ASSERT_TRUE(j.ready()) << "needs xvfb-run, the stand-in and the built program";
+    const QString adult = QStringLiteral("16");  // the stand-in's last live category is its adult one
+    int adultChannels = 0;
+    for (const PanelChannel& channel : panelChannels(j)) adultChannels += channel.category == adult;
+    ASSERT_GT(adultChannels, 0);
+    ASSERT_TRUE(j.start()) << j.output();
+    ASSERT_TRUE(j.waitToSay("qv: catalogues loaded")) << j.output();
+    ASSERT_TRUE(j.waitFor(QStringLiteral("menu"))) << j.output();
+    const auto count = [&](const char* what) { return int(QString::fromStdString(j.output()).count(QLatin1String(what))); };
+
+    // Settings, Parental Control: the PIN of a new installation, the new one twice, OK. The
+    // maker's server takes it.
+    ASSERT_TRUE(j.openMenu(journey::settings)) << j.output();
+    ASSERT_TRUE(openSettingsEntry(j, kParentalControlEntry)) << j.output();
+    ASSERT_TRUE(j.waitFor(QStringLiteral("pin-change"))) << j.output();
+    j.settledShot(QStringLiteral("8-pin-change"));
+    const auto form = j.latest(QStringLiteral("pin-change"));
+    for (const auto& [field, text] : {std::pair{"current", "8426"}, std::pair{"new", "1357"}, std::pair{"confirm", "1357"}}) {
+        j.click(form->rect(field).center());
+        typeInto(j, QString::fromLatin1(text));
+    }
+    j.shot(QStringLiteral("8-pin-change-filled"));
+    // (The start itself sent the device's PIN already.)
+    const qsizetype sent = makerRequests(j, QStringLiteral("pin")).size();
+    j.click(form->rect("ok").center());
+    ASSERT_TRUE(qvtest::waitUntil([&] { return makerRequests(j, QStringLiteral("pin")).size() == sent + 1; }, 15000)) << j.output();
+    EXPECT_EQ(makerRequests(j, QStringLiteral("pin")).last().value(QStringLiteral("parent_control")), QStringLiteral("1357"));
+
+    // Live TV: the adult category is the last one, below the rows on screen; the wheel over
+    // the category list brings it up.
+    ASSERT_TRUE(j.openMenu(journey::liveTv)) << j.output();
+    auto live = j.waitFor(QStringLiteral("live"), [](const Report& r) { return r.number("channels") > 0; });
+    ASSERT_TRUE(live) << j.output();
+    ASSERT_FALSE(categoryRow(*live, adult)) << live->text("category-rows").toStdString();
+    j.x().pointerTo(live->rect("category-list").center());
+    qvtest::spin(150);
+    std::optional<Row> row;
+    for (int turn = 0; turn < 10 && !row; ++turn) {
+        j.x().scrollDown(3);
+        live = j.waitFor(QStringLiteral("live"), [&](const Report& r) { return bool(categoryRow(r, adult)); }, 3000);
+        if (live) row = categoryRow(*live, adult);
+    }
+    ASSERT_TRUE(row) << j.output();
+    const QString before = live->text("category");
+    ASSERT_NE(before, adult);
+    j.shot(QStringLiteral("8-live-scrolled"));
+
+    // The old PIN is refused: the prompt stays, the category does not open.
+    const int prompts = count("qv: pin ");
+    j.click(row->rect.center());
+    ASSERT_TRUE(qvtest::waitUntil([&] { return count("qv: pin ") > prompts; }, 10000)) << j.output();
+    const auto pin = j.latest(QStringLiteral("pin"));
+    ASSERT_EQ(pin->number("wrong"), 0);
+    j.click(pin->rect("input").center());
+    typeInto(j, QStringLiteral("8426"));
+    j.click(pin->rect("ok").center());
+    ASSERT_TRUE(j.waitFor(QStringLiteral("pin"), [](const Report& r) { return r.number("wrong") == 1; }, 10000)) << j.output();
+    j.shot(QStringLiteral("8-old-pin-refused"));
+    EXPECT_EQ(j.latest(QStringLiteral("live"))->text("category"), before);
+
+    // The new one opens it: its channels show.
+    j.click(pin->rect("input").center());
+    typeInto(j, QStringLiteral("1357"));
+    j.click(pin->rect("ok").center());
+    const auto opened = j.waitFor(QStringLiteral("live"), [&](const Report& r) { return r.text("category") == adult; }, 15000);
+    ASSERT_TRUE(opened) << j.output();
+    EXPECT_EQ(opened->number("channels"), adultChannels);
+    j.shot(QStringLiteral("8-adult-category"));
+
+    ASSERT_TRUE(j.closeAndAnswerYes()) << j.output();
+    EXPECT_EQ(j.process().exitCode(), 0);
+    const auto store = j.store(QString(), {}, {}, {QStringLiteral("lock-code")});
+    EXPECT_EQ(store.core.value(QStringLiteral("lock-code")), QStringLiteral("1357"));
 }
 
 }  // namespace

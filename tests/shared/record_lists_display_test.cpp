@@ -14,6 +14,7 @@
 #include "support/standin_process.h"
 #include "support/test_support.h"
 #include "support/ui_harness.h"
+#include "support/x11_session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,54 +27,29 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <X11/Xlib.h>
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 using qvtest::UiHarness;
 
 namespace {
 
-// The pointer of the X display, moved and pressed through XTest (looked up at run time: the
-// test links neither library), so that the events come the way a mouse sends them.
+// The pointer of the X display, moved and pressed through XTest, so that the events come the
+// way a mouse sends them.
 class Pointer {
 public:
-    Pointer() {
-        void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-        void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-        if (!x11 || !xtst) return;
-        openDisplay_ = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
-        closeDisplay_ = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
-        flush_ = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XFlush"));
-        motion_ = reinterpret_cast<int (*)(Display*, int, int, int, unsigned long)>(dlsym(xtst, "XTestFakeMotionEvent"));
-        button_ = reinterpret_cast<int (*)(Display*, unsigned, Bool, unsigned long)>(dlsym(xtst, "XTestFakeButtonEvent"));
-        if (openDisplay_ && motion_ && button_) display_ = openDisplay_(nullptr);
-    }
-    ~Pointer() {
-        if (display_) closeDisplay_(display_);
-    }
-    bool ok() const { return display_ != nullptr; }
+    bool ok() const { return x_.ok(); }
     // `at` in the coordinates of `widget`; the event loop runs until the move has arrived.
     void moveTo(QWidget* widget, QPoint at, int waitMs = 10) {
-        const QPoint global = widget->mapToGlobal(at);
-        motion_(display_, -1, global.x(), global.y(), 0);
-        flush_(display_);
+        x_.pointerTo(widget->mapToGlobal(at));
         qvtest::spin(waitMs);
     }
     void press(bool down, int waitMs = 10) {
-        button_(display_, 1, down ? True : False, 0);
-        flush_(display_);
+        x_.leftButton(down);
         qvtest::spin(waitMs);
     }
 
 private:
-    Display* display_ = nullptr;
-    Display* (*openDisplay_)(const char*) = nullptr;
-    int (*closeDisplay_)(Display*) = nullptr;
-    int (*flush_)(Display*) = nullptr;
-    int (*motion_)(Display*, int, int, int, unsigned long) = nullptr;
-    int (*button_)(Display*, unsigned, Bool, unsigned long) = nullptr;
+    qvtest::X11Session x_;
 };
 
 QString shotDir() {

@@ -86,7 +86,7 @@ protected:
     qvtest::X11Session x;
     std::unique_ptr<qvtest::StandinProcess> standin;
     std::unique_ptr<qvtest::PlayerProgram> program;
-    Window window = 0;
+    qvtest::X11Session::Window window = 0;
     QRect frame;
     QRect homeTile;
 };

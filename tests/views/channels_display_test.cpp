@@ -10,6 +10,7 @@
 #include "shared/config/app_globals.h"
 #include "support/standin_process.h"
 #include "support/test_support.h"
+#include "support/x11_session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,9 +28,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-// Last: Xlib's macros (None, KeyPress, ...) would clash with Qt's names.
-#include "support/x11_input.h"
 
 namespace {
 
@@ -210,7 +208,7 @@ QStringList streamHits(qvtest::StandinProcess& standin) {
 
 // Opens Live TV from the home screen: its menu tile is the one below the selected Home tile.
 // Returns that tile.
-QRect openLiveTv(qvtest::X11& x, Window window) {
+QRect openLiveTv(qvtest::X11Session& x, qvtest::X11Session::Window window) {
     const QRect frame = x.geometry(window);
     const QImage home = screenshot(QStringLiteral("home"));
     const QRect homeTile = accentBounds(home, QRect(frame.x(), frame.y() + 150, 200, frame.height() - 200));
@@ -232,7 +230,7 @@ double difference(const QImage& a, const QImage& b, const QRect& area) {
 }
 
 TEST(ChannelsDisplayTest, LiveTvFromAnEmptyStorePlaysPreviewsFullScreenAndNext) {
-    qvtest::X11 x;
+    qvtest::X11Session x;
     ASSERT_TRUE(x.ok()) << "needs a display with XTEST (xvfb-run)";
     const QString dataDir = qEnvironmentVariable("QV_DATA_DIR");
     qvtest::StandinProcess standin(qvtest::StandinProcess::Options{
@@ -254,7 +252,7 @@ TEST(ChannelsDisplayTest, LiveTvFromAnEmptyStorePlaysPreviewsFullScreenAndNext) 
     }
     ASSERT_GE(liveUrls.size(), 6);
 
-    Window window = 0;
+    qvtest::X11Session::Window window = 0;
     ASSERT_TRUE(qvtest::waitUntil([&] { return (window = x.find("Quorvia Player")) != 0; }, 15000));
     ASSERT_TRUE(qvtest::waitUntil([&] { return program.said("qv: catalogues loaded"); }, 30000)) << program.output().toStdString();
     qvtest::spin(800);
@@ -327,7 +325,7 @@ TEST(ChannelsDisplayTest, LiveTvFromAnEmptyStorePlaysPreviewsFullScreenAndNext) 
 }
 
 TEST(ChannelsDisplayTest, TwentyThousandChannels) {
-    qvtest::X11 x;
+    qvtest::X11Session x;
     ASSERT_TRUE(x.ok()) << "needs a display with XTEST (xvfb-run)";
     const QString dataDir = qEnvironmentVariable("QV_DATA_DIR");
     qvtest::StandinProcess standin(qvtest::StandinProcess::Options{
@@ -339,7 +337,7 @@ TEST(ChannelsDisplayTest, TwentyThousandChannels) {
     Program program(standin.base(), scratch);
     ASSERT_TRUE(program.selectPanelAccount());
     ASSERT_TRUE(program.start());
-    Window window = 0;
+    qvtest::X11Session::Window window = 0;
     ASSERT_TRUE(qvtest::waitUntil([&] { return (window = x.find("Quorvia Player")) != 0; }, 15000));
     ASSERT_TRUE(qvtest::waitUntil([&] { return program.said("channels=20000"); }, 120000)) << program.output().toStdString();
     qvtest::spin(800);

@@ -9,6 +9,7 @@
 #include "support/screen_reading.h"
 #include "support/standin_process.h"
 #include "support/test_support.h"
+#include "support/x11_session.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -16,10 +17,6 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
-
-#include "support/x11_session.h"
-
-#include <X11/keysym.h>
 
 namespace {
 
@@ -175,7 +172,7 @@ protected:
     qvtest::X11Session x;
     std::unique_ptr<qvtest::StandinProcess> standin;
     std::unique_ptr<qvtest::PlayerProgram> program;
-    Window window = 0;
+    qvtest::X11Session::Window window = 0;
     Frame frame;
 };
 

@@ -13,6 +13,7 @@
 #include "support/player_program.h"
 #include "support/standin_process.h"
 #include "support/test_support.h"
+#include "support/x11_session.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,9 +25,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-// Last: Xlib's macros (None, KeyPress, ...) would clash with Qt's names.
-#include "support/x11_input.h"
 
 namespace {
 
@@ -98,11 +96,11 @@ protected:
     // Settings entry `entry`, whatever was selected: Up from anywhere (or from no selection,
     // which the first key makes entry 0) ends on entry 0.
     void goToEntry(int entry) {
-        keys(QList<KeySym>(12, XK_Up), 80);
-        keys(QList<KeySym>(entry, XK_Down), 80);
+        keys(QList<qvtest::X11Session::KeySym>(12, XK_Up), 80);
+        keys(QList<qvtest::X11Session::KeySym>(entry, XK_Down), 80);
     }
-    void keys(const QList<KeySym>& syms, int gapMs = 120) {
-        for (KeySym sym : syms) {
+    void keys(const QList<qvtest::X11Session::KeySym>& syms, int gapMs = 120) {
+        for (qvtest::X11Session::KeySym sym : syms) {
             x.key(sym);
             qvtest::spin(gapMs);
         }
@@ -148,12 +146,12 @@ protected:
         }
     }
 
-    qvtest::X11 x;
+    qvtest::X11Session x;
     QTemporaryDir scratch;
     std::unique_ptr<qvtest::StandinProcess> standin;
     QProcess player;
     QByteArray out;
-    Window window = 0;
+    qvtest::X11Session::Window window = 0;
     QPoint origin;
 };
 
@@ -254,7 +252,7 @@ TEST_F(PlaylistSettingsDisplayTest, PlaylistsAndSettingsThroughTheRealProgram) {
     // --- Arabic ------------------------------------------------------------------------------
     goToEntry(7);
     keys({XK_Return}, 900);  // the list opens scrolled to German
-    keys(QList<KeySym>(7, XK_Up));
+    keys(QList<qvtest::X11Session::KeySym>(7, XK_Up));
     keys({XK_Return});
     shot("page-language-choosing-ar");
     click(kLanguageOk, 800);

@@ -10,6 +10,7 @@
 #include "shared/config/app_globals.h"
 #include "support/standin_process.h"
 #include "support/test_support.h"
+#include "support/x11_session.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,9 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
-// Last: Xlib's macros (None, KeyPress, ...) would clash with Qt's names.
-#include "support/x11_input.h"
 
 namespace {
 
@@ -293,7 +291,7 @@ constexpr int kLiveTv = 2;
 constexpr int kCatchUp = 5;
 
 // Opens a menu entry, found from the selected one's tile.
-void openMenuEntry(qvtest::X11& x, Window window, int selected, int entry) {
+void openMenuEntry(qvtest::X11Session& x, qvtest::X11Session::Window window, int selected, int entry) {
     const QRect frame = x.geometry(window);
     const QImage menu = screenshot(QStringLiteral("menu"));
     const QRect tile = accentBounds(menu, QRect(frame.x(), frame.y() + 150, 200, frame.height() - 200));
@@ -303,11 +301,11 @@ void openMenuEntry(qvtest::X11& x, Window window, int selected, int entry) {
 }
 
 struct ProgramRun {
-    qvtest::X11 x;
+    qvtest::X11Session x;
     std::unique_ptr<qvtest::StandinProcess> standin;
     QTemporaryDir scratch;
     std::unique_ptr<Program> program;
-    Window window = 0;
+    qvtest::X11Session::Window window = 0;
 
     // The stand-in with `account` for demo:demo, the program from an empty store on it, its
     // catalogues loaded and Catch Up opened.
@@ -333,7 +331,7 @@ TEST(ReplyDisplayTest, CatchUpListsChannelsWithArchiveAndPlaysARecording) {
     ASSERT_TRUE(run.x.ok()) << "needs a display with XTEST (xvfb-run)";
     const auto opened = run.open(QString(), "qv: catalogues loaded", 40000);
     ASSERT_TRUE(opened) << (run.program ? run.program->output().toStdString() : std::string());
-    qvtest::X11& x = run.x;
+    qvtest::X11Session& x = run.x;
     Program& program = *run.program;
 
     // The account's categories with catch-up channels, the first one's channels, its first

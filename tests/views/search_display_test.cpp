@@ -9,6 +9,7 @@
 #include "support/screen_reading.h"
 #include "support/standin_process.h"
 #include "support/test_support.h"
+#include "support/x11_session.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,10 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-// Last: Xlib's macros (None, KeyPress, ...) would clash with Qt's names.
-#include "support/x11_session.h"
-#include <X11/keysym.h>
 
 namespace {
 
@@ -115,13 +112,13 @@ protected:
 
     // Menu entry `index` (Home, the one selected at start, is entry 1).
     void choose(int index) { x.click(homeTile.center() + QPoint(0, (index - 1) * kMenuStep)); }
-    void press(KeySym key) {
+    void press(qvtest::X11Session::KeySym key) {
         x.key(key);
         qvtest::spin(120);
     }
     void type(const QString& text) {
         for (QChar c : text) {
-            x.key(KeySym(c.unicode()));
+            x.key(qvtest::X11Session::KeySym(c.unicode()));
             qvtest::spin(30);
         }
     }
@@ -140,7 +137,7 @@ protected:
     qvtest::X11Session x;
     std::unique_ptr<qvtest::StandinProcess> standin;
     std::unique_ptr<qvtest::PlayerProgram> program;
-    Window window = 0;
+    qvtest::X11Session::Window window = 0;
     QRect frame;
     QRect homeTile;
 };

@@ -19,8 +19,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <X11/keysym.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,7 +52,7 @@ TEST(ShellDisplayTest, FromAnEmptyStoreToTheHomeScreenAndOutThroughTheExitQuesti
 
     // The splash screen: from an empty store the device key and MAC address arrive with the
     // synchronisation's answer, while the hand-over to the home screen waits its 2 s.
-    Window window = 0;
+    qvtest::X11Session::Window window = 0;
     ASSERT_TRUE(qvtest::waitUntil([&] { return (window = x.find("Quorvia Player")) != 0; }, 15000));
     const QRect frame = x.geometry(window);
     qvtest::spin(900);

@@ -70,14 +70,17 @@ PinCodeWidget::PinCodeWidget(std::function<void()> onSuccess, QWidget* parent)
     FocusRequest::after(input_->field(), 0);
 }
 
-// Runs from outside see the prompt come and where its field and buttons are.
+// Runs from outside see the prompt come and where its field and buttons are, and again once
+// it refused a PIN.
 void PinCodeWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!RunReport::enabled()) return;
-    QTimer::singleShot(0, this, [this] {
-        RunReport::write(QStringLiteral("pin input=%1 ok=%2 cancel=%3")
-                             .arg(RunReport::place(input_), RunReport::place(ok_), RunReport::place(cancel_)));
-    });
+    if (RunReport::enabled()) QTimer::singleShot(0, this, [this] { report(); });
+}
+
+void PinCodeWidget::report() {
+    RunReport::write(QStringLiteral("pin input=%1 ok=%2 cancel=%3 wrong=%4")
+                         .arg(RunReport::place(input_), RunReport::place(ok_), RunReport::place(cancel_),
+                              wrong_ ? QStringLiteral("1") : QStringLiteral("0")));
 }
 
 void PinCodeWidget::checkPin() {
@@ -94,4 +97,5 @@ void PinCodeWidget::checkPin() {
     input_->field()->clear();
     wrong_ = true;
     error_->setText(QStringLiteral("Please Introduce Correct PIN"));
+    if (RunReport::enabled()) report();
 }

@@ -32,6 +32,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void report();
+
     std::function<void()> onSuccess_;
     QString expected_;
     bool wrong_ = false;

@@ -8,6 +8,7 @@
 #include "platform/ui/navigation_flag.h"
 #include "platform/ui/page_guard.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/run_report.h"
 #include "repositories/content_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -32,12 +33,12 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScrollBar>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -56,12 +57,6 @@ constexpr int kButtonRowHeight = 60;
 constexpr int kButtonGap = 20;
 constexpr int kPictureHeight = 25;
 constexpr int kPreviewRadius = 12;
-
-QString placeOf(const QWidget* widget) {
-    if (!widget || !widget->isVisible()) return QStringLiteral("-");
-    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    return QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height());
-}
 
 QLabel* pictureLabel(const QString& name, QSize size) {
     auto* label = new QLabel;
@@ -229,6 +224,9 @@ ChannelsScreen::ChannelsScreen(std::function<void()> onFullScreenToggle, QWidget
         selectCategory(to);
     });
     connect(channelList_, &ChannelList::channelSelected, this, &ChannelsScreen::selectChannel);
+    // Runs from outside find the category rows where a scroll took them.
+    if (RunReport::enabled())
+        connect(categoryList_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { reportLater(); });
 
     Retranslation::watch(this, [this] { retranslate(); });
     scheduleAfterFirstLayout(this);
@@ -268,29 +266,28 @@ void ChannelsScreen::attach() {
 // The end-to-end runs and the benchmarks watch the screen from outside the program
 // (QV_REPORT_HOME set): what it shows and where its lists, preview and player buttons are.
 void ChannelsScreen::reportLater() {
-    if (qEnvironmentVariableIsEmpty("QV_REPORT_HOME")) return;
+    if (!RunReport::enabled()) return;
     guard_->after(50, [this] { report(); });
 }
 
 void ChannelsScreen::report() {
-    if (qEnvironmentVariableIsEmpty("QV_REPORT_HOME")) return;
+    if (!RunReport::enabled()) return;
     const PlayerControlBar* bar = channelPlayer_ ? channelPlayer_->controlBar() : nullptr;
-    const QString line =
-        QStringLiteral("qv: live categories=%1 channels=%2 category=%3 selected=%4 current=%5 fullscreen=%6 "
-                       "category-list=%7 channel-list=%8 row=%9 preview=%10 next=%11 epg=%12\n")
-            .arg(shown_.categories.size())
-            .arg(shown_.channelRows.size())
-            .arg(currentCategory_ ? currentCategory_->id : QStringLiteral("-"))
-            .arg(selectedChannelIndex_)
-            .arg(currentChannel_ ? currentChannel_->id : QStringLiteral("-"))
-            .arg(inFullScreen_ ? 1 : 0)
-            .arg(placeOf(categoryList_->viewport()), placeOf(channelList_->viewport()))
-            .arg(ChannelItem::kRowExtent)
-            .arg(placeOf(inFullScreen_ ? nullptr : channelPlayer_),
-                 placeOf(bar ? bar->button(PlayerControlBar::Button::next) : nullptr))
-            .arg(placeOf(inFullScreen_ ? nullptr : epgButton_));
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fflush(stdout);
+    // The category rows on screen, where a run finds a category the list had to scroll to.
+    const QString categoryRows = RunReport::rows(categoryList_, [this](int row) {
+        const CategoryModelPtr category = categoryList_->categoryAt(row);
+        return category ? category->id : QString();
+    });
+    RunReport::write(
+        QStringLiteral("live categories=%1 channels=%2 category=%3 selected=%4 current=%5 fullscreen=%6 "
+                       "category-list=%7 channel-list=%8 row=%9 preview=%10 next=%11 epg=%12 category-rows=%13")
+            .arg(QString::number(shown_.categories.size()), QString::number(shown_.channelRows.size()),
+                 currentCategory_ ? currentCategory_->id : QStringLiteral("-"), QString::number(selectedChannelIndex_),
+                 currentChannel_ ? currentChannel_->id : QStringLiteral("-"), QString::number(inFullScreen_ ? 1 : 0),
+                 RunReport::place(categoryList_->viewport()), RunReport::place(channelList_->viewport()),
+                 QString::number(ChannelItem::kRowExtent), RunReport::place(inFullScreen_ ? nullptr : channelPlayer_),
+                 RunReport::place(bar ? bar->button(PlayerControlBar::Button::next) : nullptr),
+                 RunReport::place(inFullScreen_ ? nullptr : epgButton_), categoryRows));
 }
 
 void ChannelsScreen::retranslate() {

@@ -3,6 +3,7 @@
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/focus_request.h"
 #include "platform/ui/page_handle.h"
+#include "platform/ui/run_report.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -15,7 +16,9 @@
 #include "views/setting/pin_change_check.h"
 #include "views/setting/widgets/setting_dialog_buttons.h"
 
+#include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 SettingLockWidget::SettingLockWidget(QWidget* parent) : QWidget(parent) {
@@ -34,6 +37,17 @@ SettingLockWidget::SettingLockWidget(QWidget* parent) : QWidget(parent) {
     ok_ = buttons.ok;
     cancel_ = buttons.cancel;
     FocusRequest::after(current_->field(), 0);
+}
+
+// Runs from outside type into its fields and press OK where the program says they are.
+void SettingLockWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!RunReport::enabled()) return;
+    QTimer::singleShot(0, this, [this] {
+        RunReport::write(QStringLiteral("pin-change current=%1 new=%2 confirm=%3 ok=%4")
+                             .arg(RunReport::place(current_->field()), RunReport::place(new_->field()),
+                                  RunReport::place(confirm_->field()), RunReport::place(ok_)));
+    });
 }
 
 LockInputWidget* SettingLockWidget::input(QVBoxLayout* column, const QString& label) {

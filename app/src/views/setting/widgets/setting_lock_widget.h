@@ -27,6 +27,9 @@ public:
     NormalBtn* okButton() const { return ok_; }
     NormalBtn* cancelButton() const { return cancel_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     LockInputWidget* input(QVBoxLayout* column, const QString& label);
 
