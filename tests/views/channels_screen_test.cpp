@@ -520,7 +520,12 @@ TEST_F(ChannelsScrollTest, AFarSelectionComesNearTheTopOnOpeningAndOnLeavingFull
             list->scrollToRow(2);
             screen->leaveFullScreen();
         }
-        qvtest::spin(200);
+        // A scroll comes after the screen's own delays and lasts its duration; a slow machine
+        // may need longer than that to show it. Where none is due, a moment shows that none came.
+        if (c.durationMs)
+            qvtest::waitUntil([&] { return list->firstVisibleRow() == c.top && !list->isScrollAnimating(); }, 5000);
+        else
+            qvtest::spin(200);
         EXPECT_EQ(list->firstVisibleRow(), c.top);
         if (c.durationMs || c.moment == opening) EXPECT_EQ(list->scrollDurationMs(), c.durationMs);
         EXPECT_FALSE(list->isScrollAnimating());
