@@ -156,6 +156,9 @@ QCoro::Task<std::optional<ContentBloc::Catalogues>> ContentBloc::fetchCatalogues
     if (stale()) co_return std::nullopt;
     lists.movies = co_await content_->getContents(ContentsType::movie);
     if (stale()) co_return std::nullopt;
+    // The movies' sort keys, the longest part of the filtering step, are worked out while the
+    // series and channels are read.
+    lists.movieKeys = QtConcurrent::run(&ContentSortKeys::of, lists.movies);
     lists.series = co_await content_->getContents(ContentsType::series);
     if (stale()) co_return std::nullopt;
     lists.channels = co_await content_->getChannels();
@@ -167,7 +170,8 @@ ContentBloc::Catalogues ContentBloc::takeCatalogues(ContentState& state) {
     Catalogues lists{std::exchange(state.movieCategories, {}), std::exchange(state.seriesCategories, {}),
                      std::exchange(state.channelCategories, {}), std::exchange(state.movies, {}),
                      std::exchange(state.series, {}),          std::exchange(state.channels, {}),
-                     std::exchange(state.counts, {}),          std::exchange(state.sortKeys, {})};
+                     std::exchange(state.counts, {}),          std::exchange(state.sortKeys, {}),
+                     {}};
     return lists;
 }
 
@@ -181,7 +185,8 @@ void ContentBloc::releaseOnWorker(Catalogues lists) {
 ContentBloc::Catalogues ContentBloc::withoutUnusedCategories(Catalogues lists, QStringList keep) {
     // The sort keys are most of this work: the two lists' keys are worked out on other workers
     // while this one counts. Named futures, as above.
-    QFuture<ContentSortKeys> movieKeys = QtConcurrent::run(&ContentSortKeys::of, lists.movies);
+    QFuture<ContentSortKeys> movieKeys =
+        lists.movieKeys.isValid() ? std::exchange(lists.movieKeys, {}) : QtConcurrent::run(&ContentSortKeys::of, lists.movies);
     QFuture<ContentSortKeys> seriesKeys = QtConcurrent::run(&ContentSortKeys::of, lists.series);
     lists.counts = CatalogueCounts::of(lists.movies, lists.series, lists.channels);
     lists.movieCategories = usedCategories(lists.movieCategories, lists.counts.movies, keep);
