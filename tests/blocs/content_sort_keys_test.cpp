@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace {
 
@@ -123,6 +125,51 @@ TEST(ContentSortKeys, TextsThatAreNoFiniteNumberSortAsZero) {
     }
     EXPECT_EQ(ContentSortKeys::ratingKey("nan"), 0.0);
     EXPECT_EQ(ContentSortKeys::ratingKey("-inf"), 0.0);
+}
+
+// The keys of the texts panels send, and of the shapes next to them, are what the general
+// readings give (the doubles bit for bit), so that no order depends on how a text is read.
+TEST(ContentSortKeys, NumberKeysAreTheGeneralReadings) {
+    const auto real = [](const QString& t) {
+        bool ok = false;
+        const double v = QStringView(t).trimmed().toDouble(&ok);
+        return ok && std::isfinite(v) ? v : 0.0;
+    };
+    const auto whole = [](const QString& t) {
+        bool ok = false;
+        const qint64 v = QStringView(t).trimmed().toLongLong(&ok);
+        return ok ? v : 0;
+    };
+    const QStringList ratings{"7.5", "0", "0.0", "10", "8.12", " 6.3\t", "-0", "-0.0", "-2.25", "007.50", "0.1", "0.3",
+                              "3.14159265358979", "314159265358979.3", "1234567890123456", "9007199254740993",
+                              "0.1234567890123456", "1e3", "1E-2", "+7", ".5", "5.", "-", "-.5", "1.2.3", "1,5", "7 .5",
+                              "nan", "inf", "", " ", "\u0663", "0x10", "99999999999999999999", "4.9406564584124654e-324"};
+    for (const QString& text : ratings) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(std::bit_cast<quint64>(ContentSortKeys::ratingKey(text)), std::bit_cast<quint64>(real(text)));
+    }
+    const QStringList added{"1700000000", "0", "-5", "+5", " 42 ", "007", "123456789012345678", "999999999999999999",
+                            "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-", "1.5", "0x10",
+                            "1e5", "", "12 3", "\u0663"};
+    for (const QString& text : added) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(ContentSortKeys::addedKey(text), whole(text));
+    }
+}
+
+// Titles that tie on their first letters, repeat, or end early keep the order of the comparator
+// that compares the whole lower-cased titles, both ways.
+TEST(ContentSortKeys, TitlesThatShareTheirBeginningSortAsWholeTitles) {
+    const QStringList titles{"The Dark Knight", "the dark knight returns", "The Dark", "THE DARK KNIGHT", "the darkness",
+                             "", "a", "The Dark Knight", "the dark", "the dark knigh", "The Dark Knight Rises",
+                             "the dark knighT", "the", "The  Dark", "Théâtre", "the dark knight\u00e9", "Z", "thE dArK"};
+    QList<ContentModelPtr> items;
+    for (const QString& title : titles) items.append(item(QString::number(items.size()), title));
+    const ContentSortKeys keys = ContentSortKeys::of(items);
+    for (ContentOrder order : {ContentOrder::aToZ, ContentOrder::zToA}) {
+        SCOPED_TRACE(int(order));
+        EXPECT_EQ(idsInOrder(items, keys.positions(order)), literallySorted(items, order));
+    }
 }
 
 TEST(ContentSortKeys, OrderedKeepsOnlyWhatPassesInTheChosenOrder) {

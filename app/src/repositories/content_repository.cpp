@@ -3,6 +3,7 @@
 #include "models/field_map.h"
 #include "models/json_object.h"
 #include "platform/net/http_client.h"
+#include "platform/runtime/memory_tuning.h"
 #include "platform/runtime/service_locator.h"
 #include "repositories/panel_catalogue_reader.h"
 #include "repositories/storage_repository.h"
@@ -26,6 +27,16 @@ namespace {
 
 // Replies below this size are decoded on the UI thread; the hop to a worker costs more.
 constexpr qsizetype kInlineDecodeBytes = 256 * 1024;
+
+// From this size on a box holds a big account's catalogues: the stored texts and the records
+// made of them, about twice the texts' size, go to heap marked for huge pages (MemoryTuning).
+// A fetched catalogue is not marked: its download takes far longer than the pages, and the
+// peak of that load (reply, records and stored copy at once) stays to the page.
+constexpr qint64 kLargeCatalogueBytes = 1024 * 1024;
+
+void expectCatalogueOf(qint64 textBytes) {
+    if (textBytes >= kLargeCatalogueBytes) MemoryTuning::expectLargeAllocations(size_t(textBytes) * 2);
+}
 
 const QStringList& catalogueKeys() {
     static const QStringList keys{
@@ -291,6 +302,8 @@ void ContentRepository::startLoad() {
     load_ = Load{};
     load_.active = true;
     load_.box = store.dataBoxName();
+    // The stored copies (most of the box) are read and decoded next.
+    expectCatalogueOf(store.dataBoxBytes());
 
     // The settings offer 0, 1 and 2 days; anything unreadable counts as the default day.
     bool periodOk = false;
@@ -457,6 +470,8 @@ QCoro::Task<QList<ChannelModelPtr>> ContentRepository::getChannels() {
 QCoro::Task<M3uParser::Result> ContentRepository::parseM3U(QString url) {
     QPointer<ContentRepository> self(this);
     const QString box = storage().dataBoxName();
+    // The stored text (most of the box) and the records made of it.
+    expectCatalogueOf(storage().dataBoxBytes());
     QByteArray text = storage().getStringDataUtf8(QString::fromLatin1(kM3uDataKey));
     const bool downloaded = text.isEmpty();
     if (downloaded) {

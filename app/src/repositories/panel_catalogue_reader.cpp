@@ -8,6 +8,7 @@
 #include <simdjson.h>
 
 #include <array>
+#include <limits>
 #include <cstring>
 #include <vector>
 #include <string_view>
@@ -15,11 +16,16 @@
 namespace {
 
 // Values that thousands of items repeat ("106", "mp4", "7.5") share one string instead of
-// holding a copy each: a big catalogue's records are most of the player's memory.
+// holding a copy each: a big catalogue's records are most of the player's memory. Texts
+// longer than `longest` bytes are rarely repeated and are not kept. Category ids are shared
+// whatever their length: the category counts tell the records of a category by their shared
+// string.
 class Interner {
 public:
+    explicit Interner(size_t longest = 12) : longest_(longest) {}
+
     QString operator()(std::string_view text) {
-        if (text.size() > 12) return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        if (text.size() > longest_) return QString::fromUtf8(text.data(), qsizetype(text.size()));
         const QByteArray key = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
         auto it = seen_.constFind(key);
         if (it != seen_.constEnd()) return *it;
@@ -33,6 +39,7 @@ public:
     }
 
 private:
+    size_t longest_;
     QHash<QByteArray, QString> seen_;
 };
 
@@ -313,6 +320,7 @@ std::optional<QList<ContentModelPtr>> PanelCatalogueReader::contents(const QByte
     QList<ContentModelPtr> list;
     qsizetype skipped = 0;
     Interner intern;
+    Interner internCategory(std::numeric_limits<size_t>::max());
     PackedTexts texts;
     const bool ok = forEachElement(json, [&](simdjson::ondemand::value& value) {
         bool isObject = false;
@@ -329,7 +337,8 @@ std::optional<QList<ContentModelPtr>> PanelCatalogueReader::contents(const QByte
         if (f[kId].present()) packAsText(texts, record->id, f[kId]);
         else record->id = kNull;
         if (f[kCategory].present())
-            record->categoryId = f[kCategory].isText() ? intern(f[kCategory].text) : intern(f[kCategory].asText());
+            record->categoryId =
+                f[kCategory].isText() ? internCategory(f[kCategory].text) : internCategory(f[kCategory].asText());
         // "as text" is empty only for a text that reads as empty.
         if (absentOrEmpty(f[kName])) record->title = kUnknown;
         else packAsText(texts, record->title, f[kName]);
@@ -368,6 +377,7 @@ std::optional<QList<ChannelModelPtr>> PanelCatalogueReader::channels(const QByte
     QList<ChannelModelPtr> list;
     qsizetype skipped = 0;
     Interner intern;
+    Interner internCategory(std::numeric_limits<size_t>::max());
     PackedTexts texts;
     const bool ok = forEachElement(json, [&](simdjson::ondemand::value& value) {
         bool isObject = false;
@@ -391,7 +401,7 @@ std::optional<QList<ChannelModelPtr>> PanelCatalogueReader::channels(const QByte
         if (f[kExtension].present()) packShared(texts, intern, channel->containerExtension, f[kExtension]);
         // Catch-up is on for the number 1 only (also 1.0); the text "1" leaves it off.
         channel->tvArchived = f[kArchive].present() && !f[kArchive].isText() && f[kArchive].other.isNumberOne();
-        if (f[kCategory].present()) packShared(texts, intern, channel->categoryId, f[kCategory]);
+        if (f[kCategory].present()) packShared(texts, internCategory, channel->categoryId, f[kCategory]);
         if (f[kUrl].present()) texts.addUtf8(channel->m3uUrl, bytes(f[kUrl].text));
         texts.commit();
         // The record's id is the object's "stream_id" as text, the form the lists hold.

@@ -92,6 +92,7 @@ void StorageRepository::closeDataBox(const QString& playlistId) {
 bool StorageRepository::hasCoreBox() const { return core_ && core_->isOpen(); }
 bool StorageRepository::hasDataBox() const { return data_ && data_->isOpen(); }
 QString StorageRepository::dataBoxName() const { return data_ ? data_->name() : QString(); }
+qint64 StorageRepository::dataBoxBytes() const { return data_ ? data_->fileSize() : 0; }
 
 void StorageRepository::put(Box* box, const char* which, const QString& key, const QString& value) {
     // The warnings name the key only: values can be PINs or account data.

@@ -60,6 +60,8 @@ public:
     bool coreBoxHeldElsewhere() const { return coreHeldElsewhere_; }
     bool hasDataBox() const;
     QString dataBoxName() const;
+    // Bytes the selected playlist's box file holds (0 without one).
+    qint64 dataBoxBytes() const;
 
     // Pushes every written value of the open boxes to the disk (also done on every exit path).
     void flush();

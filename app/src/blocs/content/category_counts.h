@@ -33,6 +33,8 @@ public:
     CategoryCounts withMarksOf(const QList<ChannelModelPtr>& channels, bool onlyCatchUp) const;
 
     int count(const QString& categoryId) const;
+    // Whether any item has `categoryId` as its `categoryId` (the fixed ids included).
+    bool holds(const QString& categoryId) const;
 
     struct Marks {
         int all = 0;

@@ -8,7 +8,6 @@
 
 #include <QCoroFuture>
 #include <QCoroTimer>
-#include <QSet>
 #include <QtConcurrent>
 
 #include <chrono>
@@ -33,16 +32,12 @@ Ptr findById(const QList<Ptr>& list, const QString& id) {
     return nullptr;
 }
 
-template <typename Ptr>
-QList<CategoryModelPtr> usedCategories(const QList<CategoryModelPtr>& categories, const QList<Ptr>& items,
+QList<CategoryModelPtr> usedCategories(const QList<CategoryModelPtr>& categories, const CategoryCounts& counts,
                                        const QStringList& keep) {
-    QSet<QString> used;
-    used.reserve(categories.size());
-    for (const Ptr& item : items) used.insert(item->categoryId);
     QList<CategoryModelPtr> kept;
     kept.reserve(categories.size());
     for (const CategoryModelPtr& category : categories)
-        if (keep.contains(category->id) || used.contains(category->id)) kept.push_back(category);
+        if (keep.contains(category->id) || counts.holds(category->id)) kept.push_back(category);
     return kept;
 }
 
@@ -161,6 +156,9 @@ QCoro::Task<std::optional<ContentBloc::Catalogues>> ContentBloc::fetchCatalogues
     if (stale()) co_return std::nullopt;
     lists.movies = co_await content_->getContents(ContentsType::movie);
     if (stale()) co_return std::nullopt;
+    // The movies' sort keys, the longest part of the filtering step, are worked out while the
+    // series and channels are read.
+    lists.movieKeys = QtConcurrent::run(&ContentSortKeys::of, lists.movies);
     lists.series = co_await content_->getContents(ContentsType::series);
     if (stale()) co_return std::nullopt;
     lists.channels = co_await content_->getChannels();
@@ -172,7 +170,8 @@ ContentBloc::Catalogues ContentBloc::takeCatalogues(ContentState& state) {
     Catalogues lists{std::exchange(state.movieCategories, {}), std::exchange(state.seriesCategories, {}),
                      std::exchange(state.channelCategories, {}), std::exchange(state.movies, {}),
                      std::exchange(state.series, {}),          std::exchange(state.channels, {}),
-                     std::exchange(state.counts, {}),          std::exchange(state.sortKeys, {})};
+                     std::exchange(state.counts, {}),          std::exchange(state.sortKeys, {}),
+                     {}};
     return lists;
 }
 
@@ -184,11 +183,16 @@ void ContentBloc::releaseOnWorker(Catalogues lists) {
 }
 
 ContentBloc::Catalogues ContentBloc::withoutUnusedCategories(Catalogues lists, QStringList keep) {
-    lists.movieCategories = usedCategories(lists.movieCategories, lists.movies, keep);
-    lists.seriesCategories = usedCategories(lists.seriesCategories, lists.series, keep);
-    lists.channelCategories = usedCategories(lists.channelCategories, lists.channels, keep);
+    // The sort keys are most of this work: the two lists' keys are worked out on other workers
+    // while this one counts. Named futures, as above.
+    QFuture<ContentSortKeys> movieKeys =
+        lists.movieKeys.isValid() ? std::exchange(lists.movieKeys, {}) : QtConcurrent::run(&ContentSortKeys::of, lists.movies);
+    QFuture<ContentSortKeys> seriesKeys = QtConcurrent::run(&ContentSortKeys::of, lists.series);
     lists.counts = CatalogueCounts::of(lists.movies, lists.series, lists.channels);
-    lists.sortKeys = {ContentSortKeys::of(lists.movies), ContentSortKeys::of(lists.series)};
+    lists.movieCategories = usedCategories(lists.movieCategories, lists.counts.movies, keep);
+    lists.seriesCategories = usedCategories(lists.seriesCategories, lists.counts.series, keep);
+    lists.channelCategories = usedCategories(lists.channelCategories, lists.counts.channels, keep);
+    lists.sortKeys = {movieKeys.takeResult(), seriesKeys.takeResult()};
     return lists;
 }
 

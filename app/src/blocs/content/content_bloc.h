@@ -5,6 +5,7 @@
 #include "platform/runtime/bloc.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QStringList>
 
 #include <optional>
@@ -60,6 +61,8 @@ private:
         QList<ChannelModelPtr> channels;
         CatalogueCounts counts;
         CatalogueSortKeys sortKeys;
+        // The movies' sort keys when their working out started before the filtering step.
+        QFuture<ContentSortKeys> movieKeys;
     };
     // Which load a running handler belongs to: its generation and its playlist's data box.
     struct LoadTicket {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -34,26 +35,80 @@ void appendFolded(QString& out, const QString& title) {
     }
 }
 
-// The first four UTF-16 code units of a folded title as one number, so most comparisons of
-// the title sort are one integer comparison; equal prefixes fall back to the whole texts.
-// The order is that of the texts: a text that ends early pads with 0, below every unit.
-quint64 titlePrefix(QStringView folded) {
-    quint64 prefix = 0;
-    for (qsizetype i = 0; i < 4; ++i) prefix = (prefix << 16) | (i < folded.size() ? folded[i].unicode() : 0u);
-    return prefix;
+// The first eight UTF-16 code units of a folded title as two numbers, so most comparisons of
+// the title sort are integer comparisons (four units left a quarter of a generated catalogue
+// tied on "the "); equal prefixes fall back to the whole texts. The order is that of the
+// texts: a text that ends early pads with 0, below every unit.
+struct TitlePrefix {
+    quint64 high = 0;
+    quint64 low = 0;
+
+    explicit TitlePrefix(QStringView folded) {
+        const auto unit = [&](qsizetype i) -> quint64 { return i < folded.size() ? folded[i].unicode() : 0u; };
+        for (qsizetype i = 0; i < 4; ++i) high = (high << 16) | unit(i);
+        for (qsizetype i = 4; i < 8; ++i) low = (low << 16) | unit(i);
+    }
+    auto operator<=>(const TitlePrefix&) const = default;
+};
+
+// The texts catalogues nearly always send: an optional minus and up to 15 digits with at most
+// one decimal point between digits, read exactly as the general reading reads them (an
+// integer below 2^53 divided by a power of ten up to 10^15 is one correctly rounded
+// division). Anything else is left to the general reading, which took half of the sort keys'
+// time.
+std::optional<double> plainDecimal(QStringView text) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    quint64 mantissa = 0;
+    int digits = 0;
+    int decimals = -1;  // no point yet
+    for (qsizetype i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 15) return std::nullopt;
+            mantissa = mantissa * 10 + (c - u'0');
+            if (decimals >= 0) ++decimals;
+        } else if (c == u'.' && decimals < 0 && digits > 0) {
+            decimals = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || decimals == 0) return std::nullopt;
+    const double value = double(mantissa) / kPowersOfTen[decimals < 0 ? 0 : decimals];
+    return negative ? -value : value;
+}
+
+// An optional minus and 1 to 18 digits, read exactly as the general reading reads them.
+std::optional<qint64> plainWhole(QStringView text) {
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    const qsizetype first = negative ? 1 : 0;
+    if (text.size() == first || text.size() - first > 18) return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = first; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    return negative ? -value : value;
 }
 
 }  // namespace
 
 qint64 ContentSortKeys::addedKey(const QString& added) {
+    const QStringView text = QStringView(added).trimmed();
+    if (const std::optional<qint64> plain = plainWhole(text)) return *plain;
     bool ok = false;
-    const qint64 value = QStringView(added).trimmed().toLongLong(&ok);
+    const qint64 value = text.toLongLong(&ok);
     return ok ? value : 0;
 }
 
 double ContentSortKeys::ratingKey(const QString& rating) {
+    const QStringView text = QStringView(rating).trimmed();
+    if (const std::optional<double> plain = plainDecimal(text)) return *plain;
     bool ok = false;
-    const double value = QStringView(rating).trimmed().toDouble(&ok);
+    const double value = text.toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
@@ -93,7 +148,11 @@ ContentSortKeys ContentSortKeys::of(const QList<ContentModelPtr>& items) {
             continue;
         }
         appendFolded(data->folded, item->title);
-        if (!lastCategory || *lastCategory != item->categoryId) {
+        // Readers share one string among a category's records: the same text location is the
+        // same id, without comparing the texts.
+        const bool sameText = lastCategory && lastCategory->constData() == item->categoryId.constData() &&
+                              lastCategory->size() == item->categoryId.size();
+        if (!sameText && (!lastCategory || *lastCategory != item->categoryId)) {
             auto code = data->categoryCodes.constFind(item->categoryId);
             if (code == data->categoryCodes.constEnd())
                 code = data->categoryCodes.insert(item->categoryId, int(data->categoryCodes.size()));
@@ -112,18 +171,20 @@ ContentSortKeys ContentSortKeys::of(const QList<ContentModelPtr>& items) {
         sortedPositions(count, [&](int a, int b) { return rating[size_t(a)] > rating[size_t(b)]; });
 
     // A-Z on the titles' numeric prefixes first; Z-A is A-Z reversed, each run of equal titles
-    // turned back so that equal titles keep the catalogue's order as in every other order.
+    // kept in its own order so that equal titles keep the catalogue's order as in every other
+    // order.
     const ContentSortKeys view = [&] {
         ContentSortKeys k;
         k.data_ = data;
         return k;
     }();
     struct Entry {
-        quint64 prefix;
+        TitlePrefix prefix;
         int position;
     };
-    std::vector<Entry> entries(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) entries[size_t(i)] = {titlePrefix(view.foldedTitleAt(i)), i};
+    std::vector<Entry> entries;
+    entries.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) entries.push_back({TitlePrefix(view.foldedTitleAt(i)), i});
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         return view.foldedTitleAt(a.position) < view.foldedTitleAt(b.position);
@@ -131,12 +192,16 @@ ContentSortKeys ContentSortKeys::of(const QList<ContentModelPtr>& items) {
     QList<int>& aToZ = data->orders[int(ContentOrder::aToZ)];
     aToZ.resize(count);
     for (int i = 0; i < count; ++i) aToZ[i] = entries[size_t(i)].position;
-    QList<int> zToA(aToZ.crbegin(), aToZ.crend());
-    for (qsizetype start = 0; start < zToA.size();) {
-        qsizetype end = start + 1;
-        while (end < zToA.size() && view.foldedTitleAt(zToA[end]) == view.foldedTitleAt(zToA[start])) ++end;
-        std::reverse(zToA.begin() + start, zToA.begin() + end);
-        start = end;
+    const auto sameTitle = [&](const Entry& a, const Entry& b) {
+        return a.prefix == b.prefix && view.foldedTitleAt(a.position) == view.foldedTitleAt(b.position);
+    };
+    QList<int> zToA;
+    zToA.reserve(count);
+    for (qsizetype end = count; end > 0;) {
+        qsizetype start = end - 1;
+        while (start > 0 && sameTitle(entries[size_t(start - 1)], entries[size_t(end - 1)])) --start;
+        for (qsizetype i = start; i < end; ++i) zToA.append(entries[size_t(i)].position);
+        end = start;
     }
     data->orders[int(ContentOrder::zToA)] = std::move(zToA);
 

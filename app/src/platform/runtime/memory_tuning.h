@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Process-wide settings of the C heap, applied once at start-up before the first big
 // allocation. A catalogue load allocates a few hundred thousand small records next to
 // buffers of tens of megabytes, then frees a previous load of the same shape. With the
@@ -10,8 +12,17 @@
 //
 // The settings keep freed memory inside one heap for the next allocations. Only glibc has
 // them; elsewhere `apply` does nothing.
+//
+// A catalogue load also faults in every page its records land on; the first load of a process
+// lands on fresh pages only, one fault per 4 KiB (on a virtual machine tens of microseconds
+// each: most of a first load's time). `expectLargeAllocations` marks the heap the next `bytes`
+// will grow into for transparent huge pages, a fault per 2 MiB. Only loads of that size call
+// it, so a process that never loads a big catalogue keeps the memory it had to the page.
 class MemoryTuning {
 public:
     // Idempotent; returns whether the settings were taken.
     static bool apply();
+    // Thread-safe; does nothing without `apply`, for heap already marked, or where the
+    // system has no such pages.
+    static void expectLargeAllocations(size_t bytes);
 };
