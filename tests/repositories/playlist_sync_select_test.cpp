@@ -216,11 +216,13 @@ TEST_F(PlaylistSelectTest, PlaylistWhoseDataBoxCannotBeOpenedEndsTheSelection) {
     setList({playlist("../x", base("/get.php?username=alice&password=p%261%20x"))});
     globals().isM3uPlaylist = true;
     qvtest::StateRecorder<ContentBloc> loads(*content);
+    // The stand-in serves the whole suite: earlier tests' requests of this user stay on record.
+    const qsizetype asked = panelActions(QStringLiteral("alice")).size();
     qvtest::await(repo().select(screen(), QString(), true));
     qvtest::spin(400);  // well past the hand-over delay
 
     EXPECT_FALSE(storage().hasDataBox());
-    EXPECT_TRUE(panelActions(QStringLiteral("alice")).isEmpty());  // no login
+    EXPECT_EQ(panelActions(QStringLiteral("alice")).size(), asked);  // no login
     EXPECT_EQ(globals().serverUsername, "");
     EXPECT_TRUE(globals().isM3uPlaylist);
     EXPECT_TRUE(loads.states.empty());  // no catalogue load
