@@ -160,7 +160,7 @@ public:
         layout->addWidget(screen_);
         window_->show();
         if (!qvbench::waitUntil([&] { return !screen_->channels().isEmpty() && screen_->channelPlayer(); }, 10000)) return false;
-        return !preview || qvbench::waitUntil([&] { return surface() && surface()->hasRenderContext(); }, 10000);
+        return !preview || qvbench::waitUntil([&] { return surface() && surface()->showsPicture(); }, 10000);
     }
     ~LiveBench() {
         delete window_;

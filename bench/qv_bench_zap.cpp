@@ -57,7 +57,7 @@ std::optional<double> zapOurs(const QString& url) {
     window.resize(640, 360);
     window.show();
     auto* surface = qobject_cast<MpvVideoSurface*>(view->surface()->widget());
-    if (!surface || !qvbench::waitUntil([&] { return surface->hasRenderContext(); }, 5000)) return std::nullopt;
+    if (!surface || !qvbench::waitUntil([&] { return surface->showsPicture(); }, 5000)) return std::nullopt;
     // Let the switch of libmpv's output to the new surface go through first.
     qvbench::waitUntil([] { return false; }, 200);
 

@@ -1,16 +1,20 @@
 // The video view drawing real frames with libmpv's OpenGL renderer (needs a display: xvfb-run).
 #include "media_standin.h"
 
+#include "platform/media/mpv_library.h"
 #include "platform/media/mpv_media_player.h"
 #include "platform/media/mpv_video_surface.h"
 #include "platform/media/video_view.h"
 #include "support/test_support.h"
 
+#include <QHBoxLayout>
 #include <QSignalSpy>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 
@@ -105,12 +109,12 @@ TEST_F(MediaVideoDisplay, ThePictureMovesToTheNewestViewAndBack) {
     b->window.show();
     ASSERT_TRUE(waitForFrames(*b->view));
     EXPECT_TRUE(showsTestPicture(b->view));
-    EXPECT_TRUE(glSurface(*b->view)->hasRenderContext());
-    EXPECT_FALSE(glSurface(*a.view)->hasRenderContext());
+    EXPECT_TRUE(glSurface(*b->view)->showsPicture());
+    EXPECT_FALSE(glSurface(*a.view)->showsPicture());
 
     b.reset();
     ASSERT_TRUE(waitForFrames(*a.view));
-    EXPECT_TRUE(glSurface(*a.view)->hasRenderContext());
+    EXPECT_TRUE(glSurface(*a.view)->showsPicture());
     EXPECT_TRUE(showsTestPicture(a.view));
 }
 
@@ -137,7 +141,7 @@ TEST_F(MediaVideoDisplay, DisposingWithARedrawPendingIsSafe) {
     surface->update();
     player->dispose();
     qvtest::spin(300);
-    EXPECT_FALSE(surface->hasRenderContext());
+    EXPECT_FALSE(surface->showsPicture());
     EXPECT_FALSE(showsTestPicture(w.view));
 
     // The player object itself may go before its view.
@@ -146,4 +150,79 @@ TEST_F(MediaVideoDisplay, DisposingWithARedrawPendingIsSafe) {
     w.window.resize(500, 300);
     qvtest::spin(100);
     EXPECT_FALSE(showsTestPicture(w.view));
+}
+
+namespace {
+// Counts and slows libmpv's render-context calls for one test, through the loaded entry points.
+struct RenderContextCalls {
+    static inline std::atomic<int> created{0};
+    static inline std::atomic<QThread*> freedOn{nullptr};
+    static inline decltype(&::mpv_render_context_create) create = nullptr;
+    static inline decltype(&::mpv_render_context_free) free = nullptr;
+    MpvLibrary* library = const_cast<MpvLibrary*>(MpvLibrary::get());
+    RenderContextCalls() {
+        created = 0;
+        freedOn = nullptr;
+        create = library->renderContextCreate;
+        free = library->renderContextFree;
+        library->renderContextCreate = [](mpv_render_context** made, mpv_handle* handle, mpv_render_param* params) {
+            ++created;
+            return create(made, handle, params);
+        };
+        // As slow as a core that is busy opening a stream when asked to stop its video output.
+        library->renderContextFree = [](mpv_render_context* context) {
+            freedOn = QThread::currentThread();
+            QThread::msleep(300);
+            free(context);
+        };
+    }
+    ~RenderContextCalls() {
+        library->renderContextCreate = create;
+        library->renderContextFree = free;
+    }
+};
+}  // namespace
+
+// Freeing a render context waits until the core has stopped its video output; dispose() leaves
+// that wait to another thread, and the view goes black at once.
+TEST_F(MediaVideoDisplay, DisposeFreesTheRenderContextOffTheUiThread) {
+    Window w(player.get());
+    w.window.show();
+    open();
+    ASSERT_TRUE(waitForFrames(*w.view));
+    ASSERT_TRUE(qvtest::waitUntil([] { return MpvMediaPlayer::releasesInProgress() == 0; }, 20000));
+    RenderContextCalls calls;
+    player->dispose();
+    EXPECT_EQ(MpvMediaPlayer::releasesInProgress(), 1) << "the release goes on after dispose() returned";
+    qvtest::spin(100);
+    EXPECT_FALSE(showsTestPicture(w.view));
+    ASSERT_TRUE(qvtest::waitUntil([] { return MpvMediaPlayer::releasesInProgress() == 0; }, 20000));
+    ASSERT_NE(RenderContextCalls::freedOn.load(), nullptr);
+    EXPECT_NE(RenderContextCalls::freedOn.load(), QThread::currentThread());
+}
+
+// Views of one window share their GL objects: the picture passes between them (a preview and
+// its full-screen page) without a new render context, and without freeing one.
+TEST_F(MediaVideoDisplay, ThePicturePassesBetweenViewsOfOneWindowWithOneRenderContext) {
+    RenderContextCalls calls;
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* first = new VideoView(player.get());
+    layout->addWidget(first);
+    window.resize(1000, 300);
+    window.show();
+    open();
+    ASSERT_TRUE(waitForFrames(*first));
+    auto* second = new VideoView(player.get());
+    layout->addWidget(second);
+    ASSERT_TRUE(waitForFrames(*second));
+    EXPECT_TRUE(glSurface(*second)->showsPicture());
+    EXPECT_FALSE(glSurface(*first)->showsPicture());
+    EXPECT_TRUE(showsTestPicture(second));
+    delete second;
+    ASSERT_TRUE(waitForFrames(*first));
+    EXPECT_TRUE(showsTestPicture(first));
+    EXPECT_EQ(RenderContextCalls::created.load(), 1);
+    EXPECT_EQ(RenderContextCalls::freedOn.load(), nullptr);
 }

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -135,7 +137,7 @@ MpvMediaPlayer::MpvMediaPlayer(const MediaPlayerConfiguration& configuration, QO
     sinceProgress_.start();
 }
 
-int MpvMediaPlayer::releasesInProgress() { return pendingReleases.load(); }
+int MpvMediaPlayer::releasesInProgress() { return pendingReleases.load() + MpvRenderTarget::releasesInProgress(); }
 
 MpvMediaPlayer::~MpvMediaPlayer() { dispose(); }
 
@@ -313,13 +315,13 @@ void MpvMediaPlayer::setPlaylistMode(PlaylistMode mode) {
 void MpvMediaPlayer::dispose() {
     if (disposed_ && !handle_) return;
     disposed_ = true;
-    // Render contexts go first: libmpv requires it, and a surface's pending redraw then finds
-    // nothing to draw.
+    // The surfaces go black; the render context and then the core are freed off the UI thread
+    // (libmpv requires that order, and the first waits for the core to stop its video output).
     const auto surfaces = surfaces_;
     surfaces_.clear();
     holder_.clear();
     for (const auto& surface : surfaces)
-        if (surface) surface->releaseRenderContext();
+        if (surface) surface->setShowsPicture(false);
     destroyHandle();
     queue_.clear();
     inFlight_ = 0;
@@ -337,6 +339,10 @@ void MpvMediaPlayer::destroyHandle() {
     handle_ = nullptr;
     // After this returns libmpv calls the wakeup callback no more.
     mpv().setWakeupCallback(handle, nullptr, nullptr);
+    if (target_) {
+        MpvRenderTarget::release(std::move(target_), handle);
+        return;
+    }
     ++pendingReleases;
     releaseWorker().start([handle] {
         mpv().terminateDestroy(handle);
@@ -376,53 +382,82 @@ void MpvMediaPlayer::surfaceReady(MpvVideoSurface* surface) {
     surfaces_.removeAll(surface);
     surfaces_.removeAll(nullptr);
     surfaces_.append(surface);
-    if (holder_ == surface) return;
-    if (!holder_) {
-        giveToNewest();
-        return;
-    }
-    handOver();
+    if (holder_ != surface) giveToNewest();
 }
 
-void MpvMediaPlayer::handOver() {
-    // libmpv allows one render context per core. Taking the video output off the old context
-    // before freeing it keeps the video track: freeing a context in use drops the track.
-    if (handingOver_) return;
-    handingOver_ = true;
-    setProperty("vo", QStringLiteral("null"), [this] {
-        handingOver_ = false;
-        if (holder_) holder_->releaseRenderContext();
-        holder_.clear();
-        giveToNewest();
-    });
+void MpvMediaPlayer::surfaceGone(MpvVideoSurface* surface) {
+    surfaces_.removeAll(surface);
+    surfaces_.removeAll(nullptr);
+    if (holder_ != surface) return;
+    holder_.clear();
+    if (handle_) giveToNewest();
 }
 
 void MpvMediaPlayer::giveToNewest() {
+    if (handingOver_) return;
     for (qsizetype i = surfaces_.size() - 1; i >= 0; --i) {
         MpvVideoSurface* surface = surfaces_[i];
         if (!surface || !surface->canDraw()) continue;
-        surface->createRenderContext();
-        if (!surface->hasRenderContext()) continue;
-        holder_ = surface;
-        setProperty("vo", QStringLiteral("libmpv"));
+        if (target_ && !target_->sharesWith(surface->context())) {
+            moveTargetTo(surface);
+            return;
+        }
+        if (!target_) {
+            target_ = MpvRenderTarget::create(handle_, surface->context());
+            if (!target_) continue;
+            connect(target_.get(), &MpvRenderTarget::frameDue, this, &MpvMediaPlayer::onFrameDue);
+        }
+        showOn(surface);
         return;
     }
+    if (holder_) holder_->setShowsPicture(false);
+    holder_.clear();
+    setVideoOutputOnTarget(false);
 }
 
-void MpvMediaPlayer::surfaceGone(MpvVideoSurface* surface, bool heldPicture) {
-    surfaces_.removeAll(surface);
-    surfaces_.removeAll(nullptr);
-    if (holder_ == surface) holder_.clear();
-    if (!handle_ || !heldPicture) return;
-    afterContextLost();
-    giveToNewest();
+void MpvMediaPlayer::showOn(MpvVideoSurface* surface) {
+    if (holder_ && holder_ != surface) holder_->setShowsPicture(false);
+    holder_ = surface;
+    surface->setShowsPicture(true);
+    setVideoOutputOnTarget(true);
 }
 
-void MpvMediaPlayer::afterContextLost() {
-    // The context went while libmpv drew into it: libmpv dropped the video track. Take it up
-    // again, on the null output until a surface takes the picture.
-    setProperty("vo", QStringLiteral("null"));
-    setProperty("vid", firstVideoId_.isEmpty() ? QStringLiteral("1") : firstVideoId_);
+void MpvMediaPlayer::moveTargetTo(MpvVideoSurface*) {
+    // The surface's context shares no objects with the target's (it sits in another window):
+    // the target is made anew beside it. The video output comes off the old target first, so
+    // freeing it neither waits for the core nor drops the video track.
+    handingOver_ = true;
+    if (holder_) holder_->setShowsPicture(false);
+    holder_.clear();
+    outputOnTarget_ = false;
+    setProperty("vo", QStringLiteral("null"), [this] {
+        handingOver_ = false;
+        target_.reset();
+        if (handle_) giveToNewest();
+    });
+}
+
+void MpvMediaPlayer::setVideoOutputOnTarget(bool on) {
+    if (on == outputOnTarget_ || !handle_) return;
+    outputOnTarget_ = on;
+    setProperty("vo", on ? QStringLiteral("libmpv") : QStringLiteral("null"));
+}
+
+void MpvMediaPlayer::onFrameDue() {
+    if (holder_) {
+        holder_->pictureDue();
+        return;
+    }
+    // No surface shows the picture while the video output comes off the target: the frame is
+    // drawn anyway, so libmpv's output does not wait for it.
+    if (!target_) return;
+    const MpvRenderTarget::Picture picture = target_->render(QSize(16, 16));
+    // render() leaves the target's own context current.
+    if (QOpenGLContext* gl = QOpenGLContext::currentContext()) {
+        if (picture.fence) gl->extraFunctions()->glDeleteSync(static_cast<GLsync>(picture.fence));
+        gl->doneCurrent();
+    }
+    target_->reportSwap();
 }
 
 // ---- events --------------------------------------------------------------------------------

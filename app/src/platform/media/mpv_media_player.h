@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/media_player.h"
+#include "platform/media/mpv_render_target.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 
 struct mpv_handle;
 struct mpv_event;
@@ -53,7 +55,8 @@ public:
     const MediaPlayerState& state() const override { return state_; }
     VideoSurface* createVideoSurface(QWidget* parent) override;
 
-    // libmpv cores released by dispose() whose shutdown is still running on the release worker.
+    // libmpv cores released by dispose() whose shutdown (with the render context) is still
+    // running off the UI thread.
     static int releasesInProgress();
 
     // The largest picture the decoder accepts, in pixels: 8K (8192 x 4320). A stream declaring
@@ -68,8 +71,10 @@ public:
     // that one goes away, the newest remaining one takes it back.
     mpv_handle* handle() const { return handle_; }
     void surfaceReady(MpvVideoSurface* surface);
-    // The surface has already freed its render context (it is going, or lost its GL context).
-    void surfaceGone(MpvVideoSurface* surface, bool heldPicture);
+    // The surface is going, or lost its GL context.
+    void surfaceGone(MpvVideoSurface* surface);
+    // Where libmpv draws the picture; null until a surface could draw and after dispose().
+    MpvRenderTarget* renderTarget() const { return target_.get(); }
 
 private:
     enum Property : quint64 {
@@ -99,9 +104,11 @@ private:
     void destroyHandle();
     void checkProgress();
     void noteProgress();
-    void handOver();
     void giveToNewest();
-    void afterContextLost();
+    void showOn(MpvVideoSurface* surface);
+    void moveTargetTo(MpvVideoSurface* surface);
+    void setVideoOutputOnTarget(bool on);
+    void onFrameDue();
 
     MediaPlayerConfiguration configuration_;
     mpv_handle* handle_ = nullptr;
@@ -136,10 +143,12 @@ private:
     QString firstVideoId_;
     MediaPlayerState state_;
 
-    // libmpv's video output is "libmpv" only while a surface holds the render context, "null"
-    // otherwise: a media opened before any view exists keeps playing (with "libmpv" and no
-    // context libmpv would stop it) and still reports its picture size.
+    // libmpv's video output is "libmpv" only while a surface shows the picture, "null"
+    // otherwise: a media opened before any view exists keeps playing (with "libmpv" and nothing
+    // drawing its frames libmpv would stop it) and still reports its picture size.
     bool usesRenderer_ = false;
+    bool outputOnTarget_ = false;
+    std::unique_ptr<MpvRenderTarget> target_;
     QList<QPointer<MpvVideoSurface>> surfaces_;
     QPointer<MpvVideoSurface> holder_;
     bool handingOver_ = false;

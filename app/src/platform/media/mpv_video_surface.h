@@ -5,16 +5,14 @@
 #include <QOpenGLWidget>
 #include <QPointer>
 
-#include <atomic>
-
-struct mpv_render_context;
 class MpvMediaPlayer;
 
-// Draws a libmpv player's frames with mpv's OpenGL renderer.
+// Shows a libmpv player's picture: the player draws it with mpv's OpenGL renderer into a
+// texture of its own GL context (MpvRenderTarget), and the surface that shows the picture
+// copies that texture into its framebuffer when it paints.
 //
-// libmpv allows one render context per player, so a surface holds the context only while it
-// is the player's newest surface (MpvMediaPlayer hands it over). Rendering runs on the UI
-// thread; libmpv's update callback arrives on its own thread and is queued over.
+// One surface shows the picture at a time, the player's newest one that can draw (the player
+// decides); the others are black.
 class MpvVideoSurface : public QOpenGLWidget, public VideoSurface {
     Q_OBJECT
 public:
@@ -27,12 +25,13 @@ public:
     QWidget* widget() override { return this; }
     bool drawsPicture() const override { return true; }
 
-    // For the player: whether this surface has its GL side up, and taking or giving back the
-    // render context.
+    // For the player: whether this surface has its GL side up, and whether it shows the
+    // player's picture.
     bool canDraw() const { return glReady_; }
-    void createRenderContext();
-    void releaseRenderContext();
-    bool hasRenderContext() const { return context_ != nullptr; }
+    bool showsPicture() const { return showsPicture_; }
+    void setShowsPicture(bool shows);
+    // libmpv has a new frame for the surface that shows the picture.
+    void pictureDue();
 
 signals:
     // A frame of the media reached the screen.
@@ -45,21 +44,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    static void onUpdate(void* self);
-    Q_INVOKABLE void processUpdate();
     void onFrameSwapped();
     void onContextGone();
-    // Makes this widget's context current unless it is; true when it had to.
-    bool makeContextCurrent();
+    void clear();
 
     QPointer<MpvMediaPlayer> player_;
-    mpv_render_context* context_ = nullptr;
     bool glReady_ = false;
+    bool showsPicture_ = false;
     bool frameRendered_ = false;
-    // libmpv has a picture that the framebuffer does not show yet (a new frame, a new render
-    // context, another size), and what the framebuffer holds.
+    // libmpv has a picture that the framebuffer does not show yet (a new frame, the picture
+    // just came to this surface, another size), and what the framebuffer holds.
     bool pictureDue_ = true;
     QSize renderedSize_;
     bool renderedSinceSwap_ = false;
-    std::atomic<bool> updatePending_{false};
+    // Reads the player's texture in this surface's context (framebuffers are not shared).
+    unsigned readFramebuffer_ = 0;
 };
