@@ -320,8 +320,12 @@ void MpvMediaPlayer::dispose() {
     const auto surfaces = surfaces_;
     surfaces_.clear();
     holder_.clear();
-    for (const auto& surface : surfaces)
-        if (surface) surface->setShowsPicture(false);
+    for (const auto& surface : surfaces) {
+        if (!surface) continue;
+        surface->setShowsPicture(false);
+        // The view behind it is black: nothing of this player is drawn again.
+        surface->hide();
+    }
     destroyHandle();
     queue_.clear();
     inFlight_ = 0;
