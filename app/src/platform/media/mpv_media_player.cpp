@@ -92,6 +92,9 @@ MpvMediaPlayer::MpvMediaPlayer(const MediaPlayerConfiguration& configuration, QO
         // of any size and the decoder would allocate them.
         {"vd-lavc-o", "max_pixels=" + QByteArray::number(kMaxFramePixels)},
         {"ytdl", "no"},
+        // libmpv hands each frame over when it is due instead of ahead of time: otherwise
+        // drawing it waits on the UI thread until then, up to 50 ms a frame.
+        {"video-timing-offset", "0"},
         {"network-timeout", kNetworkTimeoutSeconds},
         {"volume-max", "200"},
         // The video view draws subtitle lines itself, in the user's style.
