@@ -493,7 +493,7 @@ QCoro::Task<M3uParser::Result> ContentRepository::parseM3U(QString url) {
     } else {
         QFuture<M3uParser::Result> parsing =
             QtConcurrent::run(decodePool_, [text, marks] { return M3uParser::parseUtf8(text, marks); });
-        result = co_await takeFutureResult(std::move(parsing), M3uParser::Result{});
+        result = co_await takeFutureResult(std::move(parsing));
         if (!self || storage().dataBoxName() != box) co_return M3uParser::Result{};
     }
     // Only a download that holds a playlist is kept: a page of binary or an error page served
@@ -514,7 +514,7 @@ QCoro::Task<std::optional<Result>> ContentRepository::decodeReply(QByteArray bod
     if (body.size() < kInlineDecodeBytes) co_return read(body);
     // A guide of a hundred thousand entries takes a second to read: never on the UI thread.
     QFuture<Result> decoding = QtConcurrent::run(decodePool_, [body = std::move(body), read] { return read(body); });
-    Result result = co_await takeFutureResult(std::move(decoding), Result{});
+    Result result = co_await takeFutureResult(std::move(decoding));
     if (!stillWanted()) {
         // The records go with the worker's next job rather than with the UI thread.
         if (self) decodePool_->start([dropped = std::make_shared<Result>(std::move(result))] {});
