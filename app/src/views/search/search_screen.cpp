@@ -279,7 +279,12 @@ void SearchScreen::onState(const ContentState& state) {
     }
     SearchIndex before = index_;
     const bool newCatalogue = !ensureIndex(state);
-    if (newCatalogue) return;  // searched once the index is ready
+    if (newCatalogue) {
+        // Searched once the index is ready. A worker that finished before the build awaited it
+        // has replaced the index already: this copy may then be the old catalogue's last holder.
+        if (!before.isSameAs(index_)) release(std::move(before), SearchFilter());
+        return;
+    }
     if (needsRefresh_) {
         getContentData();
         // An index made here at once replaced one whose records the rows held until now.
