@@ -267,8 +267,13 @@ TEST_F(MediaPlayerTest, FailedOpensEndInNeitherPlayingNorBuffering) {
         QSignalSpy completed(p.get(), &MediaPlayer::completed);
         p->open(Media{address, {}});
         ASSERT_TRUE(qvtest::waitUntil([&] { return !p->state().playing; }, 3000));
-        qvtest::spin(300);
-        EXPECT_FALSE(p->state().playing);
+        // Once ended it stays so, whatever the core still reports of its own start.
+        bool playedAgain = false;
+        qvtest::waitUntil([&] {
+            playedAgain = playedAgain || p->state().playing;
+            return false;
+        }, 300);
+        EXPECT_FALSE(playedAgain);
         EXPECT_FALSE(p->state().buffering);
         EXPECT_EQ(p->state().duration, 0s);
         EXPECT_EQ(completed.count(), 0);

@@ -223,8 +223,10 @@ void MpvMediaPlayer::open(const Media& media) {
     // Until the new media starts, what libmpv reports is about the one before.
     awaitingStart_ = true;
 
-    if (!isAllowedAddress(media.uri)) {
-        // Stop what played before, and read like an address that does not answer.
+    refused_ = !isAllowedAddress(media.uri);
+    if (refused_) {
+        // Stop what played before, and read like an address that does not answer, also when a
+        // new core's first report of its idle state ("not idle yet") comes only afterwards.
         loading_ = false;
         idleActive_ = true;
         command({QStringLiteral("stop")});
@@ -364,7 +366,7 @@ void MpvMediaPlayer::noteProgress() {
 
 void MpvMediaPlayer::checkProgress() {
     if (!handle_) return;
-    const bool idle = loading_ ? false : idleActive_;
+    const bool idle = refused_ || (loading_ ? false : idleActive_);
     const bool couldMove = !idle && !pause_ && !eofReached_ && !pausedForCache_;
     if (!couldMove) {
         // Paused, waiting for data, ended or failed: the window starts again when it plays.
@@ -630,7 +632,7 @@ void MpvMediaPlayer::updateDerived() {
     // Playing means frames are moving or about to: a stream that is still opening counts (the
     // watchdog tells it apart by its duration), a stalled one does not.
     const bool eof = !stale && eofReached_;
-    const bool idle = loading_ ? false : idleActive_;
+    const bool idle = refused_ || (loading_ ? false : idleActive_);
     state_.buffering = !stale && pausedForCache_;
     state_.playing = !idle && !pause_ && !eof && !state_.buffering && !stalled_;
     state_.completed = eof;

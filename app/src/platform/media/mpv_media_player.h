@@ -130,6 +130,8 @@ private:
     bool eofReached_ = false;
     bool pausedForCache_ = false;
     bool loading_ = false;
+    // The media last opened was refused: nothing plays until another one is opened.
+    bool refused_ = false;
     bool awaitingStart_ = false;
     // Time since the media last moved (or could not be expected to: paused, buffering, ended).
     QElapsedTimer sinceProgress_;
