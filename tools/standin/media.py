@@ -24,7 +24,8 @@ Hostile streams, for the player's own defences:
   /hostile/garbage.ts                    endless MPEG-TS packets of random payload (no PAT, no
                                          PMT), paced at about 200 KB/s
   /hostile/variants/<n>.m3u8             an HLS master playlist of <n> variants; each variant
-                                         is a live playlist over the looping segments
+                                         is a live playlist over the looping segments, each
+                                         answered 25 ms late
   /hostile/huge.y4m?w=16000&h=16000      an endless raw YUV4MPEG2 stream declaring that frame
                                          size (4:2:0), its frames random bytes sent at full speed
 
@@ -70,6 +71,8 @@ LOOP_SECONDS = 6
 SEGMENT_SECONDS = 2
 SEGMENTS = LOOP_SECONDS // SEGMENT_SECONDS
 LIVE_WINDOW = 3  # segments in the live HLS playlist
+# How late each variant playlist of /hostile/variants is answered.
+VARIANT_PLAYLIST_DELAY_S = 0.025
 BURST_SECONDS = 1.0  # sent at once when a live TS starts, like a panel's first GOP
 
 SUBTITLES_FR = """1
@@ -519,6 +522,9 @@ def register(router, config):
         return Response(200, "\n".join(lines) + "\n", "application/vnd.apple.mpegurl")
 
     def variant_playlist(request, count, k):
+        # A player opens every variant before it plays: at this pace a master playlist of
+        # thousands keeps it opening (and never moving) for minutes, however fast the machine.
+        time.sleep(VARIANT_PLAYLIST_DELAY_S)
         newest = int((time.time() - epoch) // SEGMENT_SECONDS) + LIVE_WINDOW
         first = newest - LIVE_WINDOW + 1
         lines = ["#EXTM3U", "#EXT-X-VERSION:3", "#EXT-X-TARGETDURATION:%d" % SEGMENT_SECONDS,
