@@ -48,10 +48,11 @@ const QStringList& catalogueKeys() {
 
 QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
-// For a text already known to be a JSON array: whether it has no elements.
-bool isEmptyArray(const QByteArray& json) {
-    const QByteArray inside = json.trimmed();
-    return inside.size() >= 2 && inside.mid(1, inside.size() - 2).trimmed().isEmpty();
+// For a text already known to be a JSON array: whether it has no elements. Views only: a
+// slice of a QByteArray is a copy, and this is asked of every catalogue reply.
+bool isEmptyArray(QByteArrayView json) {
+    const QByteArrayView inside = json.trimmed();
+    return inside.size() >= 2 && inside.sliced(1, inside.size() - 2).trimmed().isEmpty();
 }
 
 // The start of the daylight-saving gap that swallowed `naive` (a local wall-clock time read as
