@@ -22,6 +22,7 @@ import sys
 from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parent.parent
+REFERENCE = SOURCE / "bench" / "m3u_reference"
 
 # Programs that draw on a real X display (OpenGL video, XTest input, the xcb platform). The
 # rest need none: they are headless or choose the offscreen platform themselves.
@@ -133,16 +134,57 @@ def m3u_figures(text, prefix=""):
     return "\n".join(lines) + "\n" if lines else ""
 
 
-def npm_reference(files):
-    """The npm parser's figures on the same files, when node and the package are installed."""
+def npm_reference(files, bench):
+    """The npm parser's figures on the same files. Taken from NODE_PATH when it is there, else
+    installed into BUILD_DIR/bench/m3u-reference from the committed lock file; without node,
+    npm or the registry the npm figures are left out and their targets read "not run"."""
     node = shutil.which("node")
     if not node:
         return ""
-    probe = subprocess.run([node, "-e", "require.resolve('iptv-playlist-parser')"], capture_output=True)
-    if probe.returncode != 0:
-        return ""
-    run = subprocess.run([node, str(SOURCE / "bench" / "m3u_reference.js"), *map(str, files)], capture_output=True, text=True, timeout=TIMEOUT_S)
+    env = dict(os.environ)
+    if not resolves(node, env):
+        folder = install_reference(bench / "m3u-reference")
+        if not folder:
+            return ""
+        env["NODE_PATH"] = str(folder)
+        if not resolves(node, env):
+            return ""
+    run = subprocess.run([node, str(REFERENCE / "m3u_reference.js"), *map(str, files)], capture_output=True, text=True,
+                         env=env, timeout=TIMEOUT_S)
     return m3u_figures(run.stdout, "npm_") if run.returncode == 0 else ""
+
+
+def resolves(node, env):
+    probe = subprocess.run([node, "-e", "require.resolve('iptv-playlist-parser')"], capture_output=True, env=env)
+    return probe.returncode == 0
+
+
+def install_reference(folder):
+    """node_modules of the reference parser in `folder`, installed once: exactly the versions of
+    the lock file, each checked against its recorded hash, with no install scripts run."""
+    modules = folder / "node_modules"
+    lock = REFERENCE / "package-lock.json"
+    stamp = folder / "installed-lock.json"
+    if modules.is_dir() and stamp.is_file() and stamp.read_bytes() == lock.read_bytes():
+        return modules
+    npm = shutil.which("npm")
+    if not npm:
+        return None
+    folder.mkdir(parents=True, exist_ok=True)
+    for name in ("package.json", "package-lock.json"):
+        shutil.copyfile(REFERENCE / name, folder / name)
+    print("bench: installing the npm reference parser from bench/m3u_reference/package-lock.json", file=sys.stderr, flush=True)
+    try:
+        run = subprocess.run([npm, "ci", "--ignore-scripts", "--no-audit", "--no-fund", "--prefix", str(folder)],
+                             capture_output=True, text=True, timeout=300)
+    except subprocess.TimeoutExpired:
+        print("bench: npm ci timed out; the npm figures are not run", file=sys.stderr)
+        return None
+    if run.returncode != 0:
+        print("bench: npm ci failed; the npm figures are not run\n" + run.stderr.strip(), file=sys.stderr)
+        return None
+    shutil.copyfile(lock, stamp)
+    return modules
 
 
 # ---- running ---------------------------------------------------------------------------------
@@ -172,7 +214,7 @@ def run_program(path, results):
         stderr = (e.stderr.decode(errors="replace") if isinstance(e.stderr, bytes) else (e.stderr or "")) + f"\ntimed out after {TIMEOUT_S} s\n"
         code = "timeout"
     if name == "qv-bench-m3u":
-        stdout = m3u_figures(stdout) + npm_reference(arguments)
+        stdout = m3u_figures(stdout) + npm_reference(arguments, path.parent)
     (results / f"{name}.out").write_text(stdout, encoding="utf-8")
     (results / f"{name}.err").write_text(stderr, encoding="utf-8")
     (results / f"{name}.status").write_text(f"{code}\n", encoding="utf-8")

@@ -1,9 +1,10 @@
 #!/usr/bin/env node
 // Times the npm package iptv-playlist-parser on the same files as qv-bench-m3u, for the
-// side-by-side comparison. The package is not part of the project: install it anywhere
-// outside the repository and point NODE_PATH at its node_modules, e.g.
-//   (cd /tmp/m3u-ref && npm install iptv-playlist-parser@0.15.2)
-//   NODE_PATH=/tmp/m3u-ref/node_modules node bench/m3u_reference.js FILE...
+// side-by-side comparison. The package is not part of the project: scripts/bench installs the
+// versions of package-lock.json (checked against their hashes, no install scripts) into the
+// build folder and points NODE_PATH there. By hand:
+//   npm ci --prefix <folder> (with this folder's package.json and package-lock.json copied there)
+//   NODE_PATH=<folder>/node_modules node bench/m3u_reference/m3u_reference.js FILE...
 // Prints per file: "<file>: entries=<n> ms=<median of several parses> peak_mb=<n>".
 const fs = require('fs');
 const parser = require('iptv-playlist-parser');
