@@ -580,7 +580,6 @@ void MpvMediaPlayer::handleProperty(quint64 id, const void* data) {
 
 void MpvMediaPlayer::readTrackList(const void* data) {
     MediaTracks tracks;
-    firstVideoId_.clear();
     const auto* node = static_cast<const mpv_node*>(data);
     if (node && node->format == MPV_FORMAT_NODE_ARRAY && node->u.list) {
         for (int i = 0; i < node->u.list->num; ++i) {
@@ -603,7 +602,6 @@ void MpvMediaPlayer::readTrackList(const void* data) {
             if (track.id.isEmpty()) continue;
             if (type == QLatin1String("audio")) tracks.audio.append(track);
             else if (type == QLatin1String("sub")) tracks.subtitle.append(track);
-            else if (type == QLatin1String("video") && firstVideoId_.isEmpty()) firstVideoId_ = track.id;
         }
     }
     raw_.tracks = tracks;

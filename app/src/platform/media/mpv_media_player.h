@@ -142,7 +142,6 @@ private:
     QString aid_ = QStringLiteral("auto");
     QString sid_ = QStringLiteral("auto");
     QString vid_;
-    QString firstVideoId_;
     MediaPlayerState state_;
 
     // libmpv's video output is "libmpv" only while a surface shows the picture, "null"

@@ -56,6 +56,22 @@ QObject& home() {
     return *object;
 }
 
+// Frees the render context, then the framebuffer and the texture, with `context` current on
+// `offscreen` where it can be made so (the render context goes in any case). Runs on the
+// thread that owns `context`.
+void freeResources(QOpenGLContext* context, QOffscreenSurface* offscreen, mpv_render_context* render,
+                   unsigned texture, unsigned framebuffer) {
+    if (!context || !offscreen || !context->makeCurrent(offscreen)) {
+        if (render) mpv().renderContextFree(render);
+        return;
+    }
+    if (render) mpv().renderContextFree(render);
+    QOpenGLFunctions* f = context->functions();
+    if (framebuffer) f->glDeleteFramebuffers(1, &framebuffer);
+    if (texture) f->glDeleteTextures(1, &texture);
+    context->doneCurrent();
+}
+
 }  // namespace
 
 std::unique_ptr<MpvRenderTarget> MpvRenderTarget::create(mpv_handle* handle, QOpenGLContext* share) {
@@ -95,19 +111,8 @@ std::unique_ptr<MpvRenderTarget> MpvRenderTarget::create(mpv_handle* handle, QOp
 MpvRenderTarget::~MpvRenderTarget() {
     // Only a target that never reached release() ends here with its context: its video output
     // is already off (or was never on), so the render context goes at once.
-    if (context_ && makeCurrent()) {
-        if (render_) {
-            mpv().renderContextSetUpdateCallback(render_, nullptr, nullptr);
-            mpv().renderContextFree(render_);
-        }
-        QOpenGLFunctions* f = context_->functions();
-        if (framebuffer_) f->glDeleteFramebuffers(1, &framebuffer_);
-        if (texture_) f->glDeleteTextures(1, &texture_);
-        context_->doneCurrent();
-    } else if (render_) {
-        mpv().renderContextSetUpdateCallback(render_, nullptr, nullptr);
-        mpv().renderContextFree(render_);
-    }
+    if (render_) mpv().renderContextSetUpdateCallback(render_, nullptr, nullptr);
+    freeResources(context_, offscreen_, render_, texture_, framebuffer_);
     delete context_;
     delete offscreen_;
 }
@@ -198,15 +203,7 @@ void MpvRenderTarget::release(std::unique_ptr<MpvRenderTarget> target, mpv_handl
     ++inProgress;
     QThread* thread = QThread::create([context, offscreen, render, texture, framebuffer, handle] {
         // Freeing the render context waits here until the core has stopped its video output.
-        if (context && context->makeCurrent(offscreen)) {
-            if (render) mpv().renderContextFree(render);
-            QOpenGLFunctions* f = context->functions();
-            if (framebuffer) f->glDeleteFramebuffers(1, &framebuffer);
-            if (texture) f->glDeleteTextures(1, &texture);
-            context->doneCurrent();
-        } else if (render) {
-            mpv().renderContextFree(render);
-        }
+        freeResources(context, offscreen, render, texture, framebuffer);
         delete context;
         if (handle) mpv().terminateDestroy(handle);
     });
