@@ -264,6 +264,45 @@ TEST_F(EpisodsBlocTest, FirstWatchedEpisodeMarksTheSeriesThroughTheContentHolder
     }
 }
 
+// Ids hold "-" of their own, so a watched key names its episode only as a whole.
+TEST_F(EpisodsBlocTest, AWatchedKeyMarksTheEpisodeAndSeriesItNames) {
+    struct Case {
+        const char* name;
+        const char* series;
+        const char* episodes;  // the season's episode objects
+        const char* key;
+        int marked;            // the episode marked watched
+        const char* watchedEpisods;
+        bool seriesMarked;
+    };
+    const Case cases[] = {
+        {"dashes in both ids", "s-1", R"([{"id":"e"},{"id":"e-1"}])", "s-1-e-1", 1, "", true},
+        {"an episode id that holds the series key", "s", R"([{"id":"1-e"},{"id":"e"}])", "s-1-e", 0, "", true},
+        {"another series with a longer id watched", "s", R"([{"id":"e"}])", "s-e", 0, "s-1-e", true},
+        {"the series' own episode watched", "s-1", R"([{"id":"e"},{"id":"f"}])", "s-1-f", 1, "s-1-e", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentBloc content;
+        QObject root;
+        QObject screen(&root);
+        BlocProvider::provide(&root, &content);
+        storage->saveStringData("watched-series", "");
+        storage->saveStringData("watched-episods", c.watchedEpisods);
+        series->id = c.series;
+        EpisodsBloc bloc;
+        load(bloc, QByteArray(R"({"episodes":{"1":)") + c.episodes + "}}");
+        ASSERT_EQ(bloc.state().status, E::LOADED);
+        bloc.watched(&screen, c.key);
+        waitFor(bloc, E::WATCHED);
+        qvtest::spin(20);
+        const QList<EpisodModelPtr>& e = bloc.state().episods;
+        for (int i = 0; i < e.size(); ++i)
+            EXPECT_EQ(e[i]->watched, i == c.marked || c.watchedEpisods == c.series + ("-" + e[i]->id)) << i;
+        EXPECT_EQ(storage->getWatchedContents(ContentsType::series), c.seriesMarked ? QStringList({c.series, ""}) : QStringList());
+    }
+}
+
 TEST_F(EpisodsBlocTest, ResumePositionIsStoredAndSetOnTheEpisode) {
     EpisodsBloc bloc;
     load(bloc, kThreeSeasons);

@@ -186,6 +186,22 @@ TEST(SeriesDetailRules, TheEpisodeToOpenOn) {
     }
     // An episode whose season is not among the seasons.
     EXPECT_EQ(SeriesDetailRules::resumeTarget({"9:x-0.1"}, "9", seasons, {episod("x", "5")}), std::nullopt);
+
+    // Ids of the panel's choosing, with "-" and ":" of their own.
+    const struct {
+        const char* name;
+        QStringList entries;
+        QString series;
+        QList<EpisodModelPtr> episods;
+        std::optional<Resume> expected;
+    } odd[] = {
+        {"dashes", {"s-1:e-1-0.44"}, "s-1", {episod("e", "1"), episod("e-1", "1")}, Resume{1, 1}},
+        {"another series whose id starts alike", {"s-1:e-0.44", "s:e-1-0.20"}, "s", {episod("e", "1"), episod("e-1", "1")}, Resume{1, 1}},
+        {"a colon in the episode id", {"9:e:1-0.44"}, "9", {episod("e", "2"), episod("e:1", "2")}, Resume{2, 1}},
+        {"an entry of an episode that is gone is passed over", {"9:zz-0.40", "9:b-0.20"}, "9", episods, Resume{1, 1}},
+    };
+    for (const auto& c : odd)
+        EXPECT_EQ(SeriesDetailRules::resumeTarget(c.entries, c.series, seasons, c.episods), c.expected) << c.name;
 }
 
 TEST(TrailerLink, TheWatchPageOfAKey) {

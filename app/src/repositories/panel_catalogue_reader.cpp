@@ -4,6 +4,7 @@
 #include "models/field_value.h"
 #include "models/json_object.h"
 #include "models/packed_texts.h"
+#include "repositories/resume_entry.h"
 
 #include <simdjson.h>
 
@@ -258,13 +259,10 @@ CatalogueMarks CatalogueMarks::from(const QStringList& favorites, const QStringL
     marks.favorites = QSet<QString>(favorites.begin(), favorites.end());
     marks.watched = QSet<QString>(watched.begin(), watched.end());
     for (const QString& entry : continueEntries) {
-        const qsizetype first = entry.indexOf(u'-');
-        if (first < 0) continue;
-        const QString id = entry.left(first);
-        if (marks.progress.contains(id)) continue;
-        bool ok = false;
-        const double progress = entry.mid(entry.lastIndexOf(u'-') + 1).toDouble(&ok);
-        if (ok) marks.progress.insert(id, progress);
+        const std::optional<double> progress = ResumeEntry::progressOf(entry);
+        if (!progress) continue;
+        const QString id = ResumeEntry::keyOf(entry).toString();
+        if (!marks.progress.contains(id)) marks.progress.insert(id, *progress);
     }
     return marks;
 }

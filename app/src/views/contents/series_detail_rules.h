@@ -32,10 +32,9 @@ public:
         bool operator==(const Resume&) const = default;
     };
     // The episode to open on: the newest entry of `continueEntries` ("<series id>:<episode
-    // id>-<progress>", newest first) that belongs to `seriesId`, found among `episods`, with
-    // the position of its season in `seasons` and its position in that season. The series id
-    // is everything before the entry's last ":", so ids that hold ":" themselves still match.
-    // Nothing when no entry, episode or season fits.
+    // id>-<progress>", newest first) that names one of `episods` of `seriesId`, with the
+    // position of its season in `seasons` and its position in that season. Entries of
+    // episodes the panel no longer lists are passed over. Nothing when no entry or season fits.
     static std::optional<Resume> resumeTarget(const QStringList& continueEntries, const QString& seriesId,
                                               const QList<SeasonModelPtr>& seasons, const QList<EpisodModelPtr>& episods);
 };
