@@ -7,6 +7,7 @@
 #include "platform/runtime/service_locator.h"
 #include "repositories/panel_catalogue_reader.h"
 #include "repositories/storage_repository.h"
+#include "repositories/utf8_repair.h"
 #include "shared/config/app_env.h"
 #include "shared/config/app_globals.h"
 #include "shared/utils/future_result.h"
@@ -144,7 +145,8 @@ private:
 ProgramGuide guideFromJson(const QByteArray& json, qint64 offset, qint64 now, bool isOnlyReply) {
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (parser.parse(json.constData(), size_t(json.size())).get(root)) return {};
+    const auto parse = [&](const char* data, size_t size) { return parser.parse(data, size); };
+    if (Utf8Repair::parse(json, parse).get(root)) return {};
     simdjson::dom::object object;
     if (root.get_object().get(object)) return {};
     simdjson::dom::element listings;
@@ -409,8 +411,9 @@ QCoro::Task<std::optional<QList<Record>>> ContentRepository::loadCatalogue(Conte
             // is kept as "[]", so a panel without series does not make every start a refresh.
             // A copy that could not be written (a full disk) does not count as fetched: the
             // refresh time must not promise a stored copy that is not there.
+            // The store keeps text: a reply read with some bytes replaced is kept as read.
             bool stored = true;
-            if (!isEmptyArray(*body)) stored = writeStored(saved.key, *body);
+            if (!isEmptyArray(*body)) stored = writeStored(saved.key, Utf8Repair::valid(std::move(*body)));
             else if (saved.stored.isEmpty()) stored = writeStored(saved.key, QByteArrayLiteral("[]"));
             report(box, stored ? Outcome::fetched : Outcome::failed);
             co_return records;
@@ -481,7 +484,7 @@ QCoro::Task<M3uParser::Result> ContentRepository::parseM3U(QString url) {
         text = response.body;
         // The store keeps text: a playlist in another encoding is kept with its odd bytes
         // replaced rather than refused.
-        if (!simdjson::validate_utf8(text.constData(), size_t(text.size()))) text = QString::fromUtf8(text).toUtf8();
+        text = Utf8Repair::valid(std::move(text));
     }
     StorageRepository& store = storage();
     M3uParser::Marks marks{store.getFavoriteContents(ContentsType::movie),   store.getWatchedContents(ContentsType::movie),
