@@ -218,16 +218,10 @@ HttpLimits ContentRepository::defaultLimits(RequestKind kind) {
     switch (kind) {
         case RequestKind::catalogue: return HttpLimits{kCatalogueLimitBytes, kDeadline};
         case RequestKind::details: return HttpLimits{kDetailsLimitBytes, kDeadline};
-        case RequestKind::m3u: {
-            // A setting that is missing, unreadable or not positive keeps the default.
-            auto setting = [](const char* key, qint64 fallback) {
-                bool ok = false;
-                const qint64 value = appEnv().value(QString::fromLatin1(key), QString()).trimmed().toLongLong(&ok);
-                return ok && value > 0 ? value : fallback;
-            };
-            const qint64 mb = std::min<qint64>(setting("QV_M3U_MAX_MB", kDefaultM3uLimitMb), 64 * 1024);
-            return HttpLimits{mb * 1024 * 1024, std::chrono::seconds(setting("QV_M3U_DEADLINE_S", kDefaultM3uDeadlineSeconds))};
-        }
+        case RequestKind::m3u:
+            return HttpLimits{appEnv().megabytes(QStringLiteral("QV_M3U_MAX_MB"), kDefaultM3uLimitMb),
+                              std::chrono::seconds(appEnv().positiveNumber(QStringLiteral("QV_M3U_DEADLINE_S"),
+                                                                           kDefaultM3uDeadlineSeconds))};
     }
     return HttpLimits{kDetailsLimitBytes, kDeadline};
 }
