@@ -134,7 +134,8 @@ TEST(SeriesDetailRules, TileTextsAndTheProgressBar) {
     EXPECT_EQ(SeriesDetailRules::episodLabel(0, 0), "S1 E1");
     EXPECT_EQ(SeriesDetailRules::episodLabel(1, 4), "S2 E5");
     const std::pair<const char*, const char*> minutes[] = {{"2700", "45 Min"}, {"2759", "45 Min"}, {"59", "0 Min"},
-                                                           {"abc", "0 Min"},   {"", "0 Min"},      {"12.5", "0 Min"}};
+                                                           {"abc", "0 Min"},   {"", "0 Min"},      {"12.5", "0 Min"},
+                                                           {"-300", "0 Min"}};
     for (const auto& [in, out] : minutes) EXPECT_EQ(SeriesDetailRules::minutes(in), out) << in;
     EXPECT_DOUBLE_EQ(SeriesDetailRules::progressWidth(0.5), 125);
     EXPECT_DOUBLE_EQ(SeriesDetailRules::progressWidth(0), 0);

@@ -13,7 +13,7 @@ QString SeriesDetailRules::episodLabel(int seasonIndex, int episodIndex) {
 QString SeriesDetailRules::minutes(const QString& durationSeconds) {
     bool ok = false;
     const qint64 seconds = durationSeconds.toLongLong(&ok);
-    return QString::number(ok ? seconds / 60 : 0) + QStringLiteral(" Min");
+    return QString::number(ok && seconds > 0 ? seconds / 60 : 0) + QStringLiteral(" Min");
 }
 
 double SeriesDetailRules::progressWidth(double progress) {

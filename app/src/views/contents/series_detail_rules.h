@@ -15,7 +15,8 @@ class SeriesDetailRules {
 public:
     // "S2 E5": positions counted from 1, whatever the panel numbers its seasons and episodes.
     static QString episodLabel(int seasonIndex, int episodIndex);
-    // "45 Min" for a duration of 2700 seconds; a duration that is no whole number counts 0.
+    // "45 Min" for a duration of 2700 seconds; a duration that is no whole number, or below
+    // zero, counts 0.
     static QString minutes(const QString& durationSeconds);
     // Width of an episode's progress bar: its share of the 250-px picture box, within it.
     static double progressWidth(double progress);
