@@ -229,18 +229,29 @@ TEST_F(EpisodsBlocTest, M3uSeriesBringsItsOwnListsWithoutReadingTheStore) {
     EXPECT_FALSE(episod->watched);
 }
 
+// Ids hold "-" of their own ("s-1-e-1" is episode "e-1" of series "s-1"), so a watched key
+// names its episode, and its series, only as a whole.
 TEST_F(EpisodsBlocTest, FirstWatchedEpisodeMarksTheSeriesThroughTheContentHolder) {
     struct Case {
         const char* name;
         const char* watchedSeries;
         const char* watchedEpisods;
         bool seriesMarked;
+        const char* series = "77";
+        QByteArray details = kThreeSeasons;
+        const char* key = "77-12";
+        int marked = 1;  // the episode the key names
     };
     const Case cases[] = {
         {"nothing of the series watched yet", "", "", true},
         {"an episode of the series already watched", "", "77-31", false},
         {"the series itself already watched", "77", "", false},
         {"only another series' episode watched", "", "5-11,177-1", true},
+        {"dashes in both ids", "", "", true, "s-1", R"({"episodes":{"1":[{"id":"e"},{"id":"e-1"}]}})", "s-1-e-1", 1},
+        {"an episode id that holds the series key", "", "", true, "s", R"({"episodes":{"1":[{"id":"1-e"},{"id":"e"}]}})", "s-1-e", 0},
+        {"another series with a longer id watched", "", "s-1-e", true, "s", R"({"episodes":{"1":[{"id":"e"}]}})", "s-e", 0},
+        {"the series' own episode with dashes watched", "", "s-1-e", false, "s-1", R"({"episodes":{"1":[{"id":"e"},{"id":"f"}]}})",
+         "s-1-f", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,16 +261,22 @@ TEST_F(EpisodsBlocTest, FirstWatchedEpisodeMarksTheSeriesThroughTheContentHolder
         BlocProvider::provide(&root, &content);
         storage->saveStringData("watched-series", c.watchedSeries);
         storage->saveStringData("watched-episods", c.watchedEpisods);
+        series->id = c.series;
         EpisodsBloc bloc;
-        load(bloc, kThreeSeasons);
-        const EpisodModelPtr second = bloc.state().episods[1];
-        bloc.watched(&screen, "77-12");
+        load(bloc, c.details);
+        const QList<EpisodModelPtr> before = bloc.state().episods;
+        QList<bool> expected;
+        for (const EpisodModelPtr& e : before) expected << (e->watched || e == before[c.marked]);
+        bloc.watched(&screen, c.key);
         waitFor(bloc, E::WATCHED);
         qvtest::spin(20);
-        EXPECT_TRUE(second->watched);
-        EXPECT_EQ(bloc.state().episods[1], second);
-        EXPECT_TRUE(storage->getWatchedContents(ContentsType::episod).contains("77-12"));
-        EXPECT_EQ(storage->getWatchedContents(ContentsType::series).contains("77"), c.seriesMarked || QByteArray(c.watchedSeries) == "77");
+        EXPECT_EQ(bloc.state().episods, before);  // the same records, marked in place
+        QList<bool> watched;
+        for (const EpisodModelPtr& e : bloc.state().episods) watched << e->watched;
+        EXPECT_EQ(watched, expected);
+        EXPECT_TRUE(storage->getWatchedContents(ContentsType::episod).contains(c.key));
+        EXPECT_EQ(storage->getWatchedContents(ContentsType::series).contains(c.series),
+                  c.seriesMarked || QByteArray(c.watchedSeries) == c.series);
         EXPECT_EQ(content.state().status, c.seriesMarked ? ContentProcessStatus::WATCHED : ContentProcessStatus::INIT);
     }
 }

@@ -1,17 +1,20 @@
 #include "repositories/app_updater.h"
 
 #include "maker_standin.h"
+#include "platform/runtime/app_exit.h"
 #include "platform/runtime/installer_check.h"
 #include "platform/runtime/installer_runner.h"
 #include "shared/config/app_constants.h"
 #include "shared/config/app_env.h"
 #include "shared/config/app_globals.h"
+#include "support/loopback_server_thread.h"
 #include "support/scoped_env_var.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -239,6 +242,83 @@ TEST_F(AppUpdaterTest, OnlyAPlainVersionNamesTheInstallerFile) {
         {QStringLiteral("1.0\n"), fixed},
     };
     for (const auto& c : cases) EXPECT_EQ(AppUpdater::installerPath(c.version), c.path) << c.version.toStdString();
+}
+
+TEST_F(AppUpdaterTest, DownloadBoundsComeFromTheSettings) {
+    using namespace std::chrono_literals;
+    constexpr qint64 MB = 1024 * 1024;
+    const struct {
+        const char* name;
+        QHash<QString, QString> env;
+        qint64 bytes;
+        std::chrono::milliseconds deadline;
+    } cases[] = {
+        {"defaults", {}, 1024 * MB, 30min},
+        {"settings", {{"QV_UPDATE_MAX_MB", "300"}, {"QV_UPDATE_DEADLINE_S", " 600 "}}, 300 * MB, 600s},
+        {"junk keeps the defaults", {{"QV_UPDATE_MAX_MB", "lots"}, {"QV_UPDATE_DEADLINE_S", "-5"}}, 1024 * MB, 30min},
+        {"no more than 64 GB", {{"QV_UPDATE_MAX_MB", "99999999999999"}}, 64 * 1024 * MB, 30min},
+    };
+    for (const auto& c : cases) {
+        appEnv().setValues(c.env);
+        const HttpLimits limits = AppUpdater::downloadLimits();
+        EXPECT_EQ(limits.maxBodyBytes, c.bytes) << c.name;
+        EXPECT_EQ(limits.deadline, c.deadline) << c.name;
+    }
+}
+
+// Servers that never end the installer: the update fails at the first bound it passes and
+// leaves no file in the temporary folder.
+TEST_F(AppUpdaterTest, AnEndlessOrDrippingInstallerFailsAtItsBoundAndLeavesNoFile) {
+    using Reply = LoopbackServer::Reply;
+    LoopbackServerThread server([](LoopbackServer& s) {
+        s.route("GET", "/endless.exe", Reply::endlessBody(false, QByteArray(64 * 1024, 'M')));
+        s.route("GET", "/endless-chunked.exe", Reply::endlessBody(true, QByteArray(64 * 1024, 'M')));
+        s.route("GET", "/drip.exe", Reply::drip("MZ" + QByteArray(1022, 'x'), 256, 20, true));
+    });
+    const struct {
+        const char* path;
+        QHash<QString, QString> env;
+    } cases[] = {
+        {"/endless.exe", {{"QV_UPDATE_MAX_MB", "2"}}},
+        {"/endless-chunked.exe", {{"QV_UPDATE_MAX_MB", "2"}}},
+        {"/drip.exe", {{"QV_UPDATE_DEADLINE_S", "1"}}},
+    };
+    for (const auto& c : cases) {
+        appEnv().setValues(c.env);
+        AppStrings::APP_EXE_FILE_URLS = {server.url(c.path).toString(), download(QStringLiteral("setup.exe"), 200)};
+        Record record;
+        qvtest::await(updater(record, {true}, {0})->updateApp(nullptr), 30000);
+        EXPECT_EQ(record.toasts, QStringList{kFailed}) << c.path;
+        EXPECT_TRUE(record.checked.isEmpty()) << c.path;  // the next address is not tried
+        EXPECT_EQ(record.progressClosed, 1) << c.path;
+        EXPECT_FALSE(QFileInfo::exists(AppUpdater::installerPath(QStringLiteral("1.2.0")))) << c.path;
+    }
+}
+
+TEST_F(AppUpdaterTest, ExitingDuringTheDownloadRemovesThePartialFile) {
+    using Reply = LoopbackServer::Reply;
+    // Chunked, so that the server going away cuts the body short.
+    Reply drip = Reply::drip("MZ" + QByteArray(1022, 'x'), 256, 20, true);
+    drip.chunked = true;
+    auto server = std::make_unique<LoopbackServerThread>([drip](LoopbackServer& s) { s.route("GET", "/drip.exe", drip); });
+    AppStrings::APP_EXE_FILE_URLS = {server->url("/drip.exe").toString()};
+    const QString path = AppUpdater::installerPath(QStringLiteral("1.2.0"));
+    Record record;
+    auto made = updater(record, {true}, {0});
+    bool done = false;
+    auto run = [](AppUpdater& u, bool& finished) -> QCoro::Task<> {
+        co_await u.updateApp(nullptr);
+        finished = true;
+    }(*made, done);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return QFileInfo(path).size() > 0; }));
+
+    AppExit::flushAll();  // what every way out of the program runs first
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    server.reset();  // the download then ends as a failed one
+    ASSERT_TRUE(qvtest::waitUntil([&] { return done; }, 15000));
+    EXPECT_EQ(record.toasts, QStringList{kFailed});
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 // Here there is no installer to start: the update reports failure and starts nothing.

@@ -215,6 +215,8 @@ TEST_F(WidgetsTest, SmallControlsRenderAtTheirSizes) {
 TEST_F(WidgetsTest, RatingBadgeText) {
     const std::pair<const char*, const char*> cases[] = {
         {"7.26", "7.3"}, {"8", "8.0"}, {"no", "0.0"}, {"", "0.0"}, {" 6.04 ", "6.0"}, {"nan", "0.0"}, {"10", "10.0"},
+        // Beyond what a rating can be: no rating.
+        {"1e308", "0.0"}, {"-5", "0.0"}, {"10.01", "0.0"}, {"inf", "0.0"}, {"0", "0.0"},
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(LikedWatchdWidget::ratingLabel(text), shown) << text;
 }

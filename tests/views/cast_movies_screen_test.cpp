@@ -121,6 +121,24 @@ TEST_F(CastMoviesScreenTest, TheFirstMovieIsSelectedWithItsDetailsAndPoster) {
     EXPECT_EQ(screen->voteLabel()->text(), "0.0");
 }
 
+// TMDB rates from 0 to 10; anything else is shown as no rating.
+TEST_F(CastMoviesScreenTest, AbsurdVotesAreShownAsNoVote) {
+    serveMoviesOf("287", R"({"id":287,"cast":[)"
+                         R"({"id":1,"title":"Huge","poster_path":"/h.jpg","overview":"A vote of 1e308.","release_date":"1999-10-15","vote_average":1e308},)"
+                         R"({"id":2,"title":"Below","poster_path":"/b.jpg","overview":"A vote of -5.","release_date":"2000-01-01","vote_average":-5},)"
+                         R"({"id":3,"title":"Top","poster_path":"/t.jpg","overview":"A vote of 10.","release_date":"2001-01-01","vote_average":10}]})");
+    CastMoviesScreen* screen = openCast("287", "Brad Pitt");
+    ASSERT_TRUE(loaded(screen));
+    const char* shots[] = {"cast-movies-1e308", "cast-movies-minus5", "cast-movies-10"};
+    const QString votes[] = {"0.0", "0.0", "10.0"};
+    for (int i = 0; i < 3; ++i) {
+        screen->selectMovie(i);
+        EXPECT_EQ(screen->voteLabel()->text(), votes[i]) << shots[i];
+        settle(100);
+        shot(screen, shots[i]);
+    }
+}
+
 TEST_F(CastMoviesScreenTest, HoveringSelectsAndAClickOpensTheSearchForTheTitle) {
     serveMoviesOf("287", kMovies);
     CastMoviesScreen* screen = openCast("287", "Brad Pitt");

@@ -199,6 +199,9 @@ TEST(CatalogueLists, LastContinuedIdOfTheResumeLists) {
         {"M3U series with a colon", ContentsType::series, {"StarTrek:Discovery:1234-0.45"}, "StarTrek:Discovery"},
         {"M3U series with two colons", ContentsType::series, {"Law&Order:SVU:Part2:88-0.99"}, "Law&Order:SVU:Part2"},
         {"series entry without episode", ContentsType::series, {"77-0.30"}, "77"},
+        // Panel ids hold "-" of their own; the share after the last "-" never does.
+        {"movie id with dashes", ContentsType::movie, {"8-1-0.45", "8-0.10"}, "8-1"},
+        {"series and episode ids with dashes", ContentsType::series, {"s-1:e-1-0.74", "s:1-0.10"}, "s-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -167,6 +167,16 @@ TEST_F(ContentDetailScreenTest, NoTmdbRequestWithoutAnIdAndNullsDoNotEmptyTheCas
     EXPECT_TRUE(screen->castRow()->isVisible());
 }
 
+TEST_F(ContentDetailScreenTest, AnAbsurdRatingAndANegativeDurationAreShownAsNone) {
+    serveDetails("get_vod_info", "101",
+                 R"({"info":{"plot":"kept","releasedate":"2001-02-03","duration":"-5:-3","rating":"1e308","genre":"g"}})");
+    ContentDetailScreen* screen = openMovie(item("101", "Absurd", ""));
+    ASSERT_TRUE(loaded(screen));
+    EXPECT_EQ(screen->header()->infoTexts(), (QStringList{"2001", ".", "1 Language"}));
+    EXPECT_EQ(screen->header()->genre(), "g");
+    shot(screen, "offscreen-movie-absurd");
+}
+
 TEST_F(ContentDetailScreenTest, AnUnreadableReplyKeepsWhatWasReadAndAsksNoCast) {
     serveDetails("get_vod_info", "101", R"({"info":{"plot":"kept","releasedate":"2001-02-03","duration":"90","genre":"g"}})");
     serveCast("550", kCast3);

@@ -26,6 +26,7 @@
 #include "views/contents/content_screen.h"
 #include "views/contents/widgets/content_detail_panel.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -87,9 +88,9 @@ protected:
             requested.append(id);
             LoopbackServer::Reply reply;
             reply.delayMs = delays.value(id, 0);
-            reply.body = QStringLiteral(R"({"info":{"plot":"Plot of %1","releasedate":"2001-01-01","duration":"01:45:00","genre":"Drama"}})")
-                             .arg(id)
-                             .toUtf8();
+            reply.body = bodies.value(id, QStringLiteral(R"({"info":{"plot":"Plot of %1","releasedate":"2001-01-01","duration":"01:45:00","genre":"Drama"}})")
+                                              .arg(id)
+                                              .toUtf8());
             return reply;
         });
         content = new RecordedContentBloc;
@@ -162,6 +163,7 @@ protected:
     LoopbackServer server;
     QStringList requested;
     QHash<QString, int> delays;
+    QHash<QString, QByteArray> bodies;  // details replies other than the usual one, by id
     RecordedContentBloc* content = nullptr;
     EpisodsBloc* episods = nullptr;
     QWidget* page = nullptr;
@@ -479,6 +481,51 @@ TEST_F(ContentScreenTest, ACatalogueBeingReplacedIsLetGoOfOffTheUiThread) {
     EXPECT_EQ(screen->itemCount(), 0);
     EXPECT_TRUE(qvtest::waitUntil([&] { return freedElsewhere >= 2; }, 10000));
     EXPECT_LE(freedOnUi, 1);
+}
+
+// A panel sends ratings of 1e308 and -5 and durations of "-5:-3": broken fields, shown as no
+// rating and no duration rather than drawn across the line (grabs in QV_GRAB_DIR when set).
+TEST_F(ContentScreenTest, AbsurdRatingsAndDurationsOfTheHeroLineAreShownAsNone) {
+    bodies["1"] = R"({"info":{"plot":"Plot of 1","releasedate":"2001-01-01","duration":"-5:-3","rating":"1e308","genre":"Drama"}})";
+    bodies["2"] = R"({"info":{"plot":"Plot of 2","releasedate":"2002-01-01","duration":"1:-3","rating":"-5","genre":"Drama"}})";
+    bodies["3"] = R"({"info":{"plot":"Plot of 3","releasedate":"2003-01-01","duration":"01:45:00","rating":"10","genre":"Drama"}})";
+    // Under a real display the pointer must not rest on a tile and select it.
+    QCursor::setPos(ui.window()->frameGeometry().bottomRight() + QPoint(40, 40));
+    QList<ContentModelPtr> movies = someMovies();
+    movies[0]->rating = "1e308";
+    movies[1]->rating = "-5";
+    publish(movies);
+    open();
+    settled();
+    const QString dir = qEnvironmentVariable("QV_GRAB_DIR");
+    const struct {
+        int tile;
+        QStringList line;
+        const char* shot;
+    } cases[] = {
+        {0, {"2001", ".", "1 Language"}, "hero_line_1e308"},
+        {1, {"2002", ".", "1 Language"}, "hero_line_minus5"},
+        {2, {"2003", ".", "1hr 45min", ".", "1 Language", "10.0"}, "hero_line_10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        const qsizetype asked = requested.size();
+        hover(c.tile);
+        ASSERT_TRUE(qvtest::waitUntil([&] {
+            return requested.size() > asked && screen->detailTexts().plot == "Plot of " + screen->itemAt(c.tile)->id;
+        }));
+        EXPECT_EQ(screen->detailPanel()->firstLine(), c.line);
+        qvtest::spin(50);
+        if (!dir.isEmpty()) {
+            // Over a dark page, as the home screen's background shows behind the screen.
+            QImage image(screen->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(0x2A, 0x12, 0x3A));
+            screen->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            QDir().mkpath(dir);
+            image.save(dir + "/" + c.shot + ".png");
+        }
+    }
+    QTest::mouseMove(ui.window(), QPoint(-10, -10));
 }
 
 // What a person sees while the catalogue loads, with nothing in it, with titles in other

@@ -134,7 +134,8 @@ TEST(SeriesDetailRules, TileTextsAndTheProgressBar) {
     EXPECT_EQ(SeriesDetailRules::episodLabel(0, 0), "S1 E1");
     EXPECT_EQ(SeriesDetailRules::episodLabel(1, 4), "S2 E5");
     const std::pair<const char*, const char*> minutes[] = {{"2700", "45 Min"}, {"2759", "45 Min"}, {"59", "0 Min"},
-                                                           {"abc", "0 Min"},   {"", "0 Min"},      {"12.5", "0 Min"}};
+                                                           {"abc", "0 Min"},   {"", "0 Min"},      {"12.5", "0 Min"},
+                                                           {"-300", "0 Min"}};
     for (const auto& [in, out] : minutes) EXPECT_EQ(SeriesDetailRules::minutes(in), out) << in;
     EXPECT_DOUBLE_EQ(SeriesDetailRules::progressWidth(0.5), 125);
     EXPECT_DOUBLE_EQ(SeriesDetailRules::progressWidth(0), 0);
@@ -186,6 +187,22 @@ TEST(SeriesDetailRules, TheEpisodeToOpenOn) {
     }
     // An episode whose season is not among the seasons.
     EXPECT_EQ(SeriesDetailRules::resumeTarget({"9:x-0.1"}, "9", seasons, {episod("x", "5")}), std::nullopt);
+
+    // Ids of the panel's choosing, with "-" and ":" of their own.
+    const struct {
+        const char* name;
+        QStringList entries;
+        QString series;
+        QList<EpisodModelPtr> episods;
+        std::optional<Resume> expected;
+    } odd[] = {
+        {"dashes", {"s-1:e-1-0.44"}, "s-1", {episod("e", "1"), episod("e-1", "1")}, Resume{1, 1}},
+        {"another series whose id starts alike", {"s-1:e-0.44", "s:e-1-0.20"}, "s", {episod("e", "1"), episod("e-1", "1")}, Resume{1, 1}},
+        {"a colon in the episode id", {"9:e:1-0.44"}, "9", {episod("e", "2"), episod("e:1", "2")}, Resume{2, 1}},
+        {"an entry of an episode that is gone is passed over", {"9:zz-0.40", "9:b-0.20"}, "9", episods, Resume{1, 1}},
+    };
+    for (const auto& c : odd)
+        EXPECT_EQ(SeriesDetailRules::resumeTarget(c.entries, c.series, seasons, c.episods), c.expected) << c.name;
 }
 
 TEST(TrailerLink, TheWatchPageOfAKey) {

@@ -9,11 +9,38 @@
 #include "shared/config/app_globals.h"
 
 #include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
 
 #include <chrono>
+
+namespace {
+
+// The installer file being downloaded, if any: what an exit in the middle leaves behind.
+QString& partialDownload() {
+    static QString path;
+    return path;
+}
+
+void removePartialDownload() {
+    if (!partialDownload().isEmpty()) QFile::remove(partialDownload());
+    partialDownload().clear();
+}
+
+// Once per process: every way out of it, AppExit's and the last window closing alike.
+void hookExitCleanUp() {
+    static bool hooked = false;
+    if (hooked) return;
+    hooked = true;
+    AppExit::addFlushHook(removePartialDownload);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, removePartialDownload);
+}
+
+}  // namespace
 
 AppUpdater::AppUpdater()
     : check_(InstallerCheck::createDefault()),
@@ -39,6 +66,11 @@ QString AppUpdater::installerPath(const QString& latestVersion) {
     return QDir::tempPath() + u'/' + name;
 }
 
+HttpLimits AppUpdater::downloadLimits() {
+    return HttpLimits{appEnv().megabytes(QStringLiteral("QV_UPDATE_MAX_MB"), kDefaultLimitMb),
+                      std::chrono::seconds(appEnv().positiveNumber(QStringLiteral("QV_UPDATE_DEADLINE_S"), kDefaultDeadlineSeconds))};
+}
+
 QCoro::Task<> AppUpdater::updateApp(QObject* context) {
     QPointer<QObject> screen(context);
     if (globals().appVersion == globals().latestVersion) {
@@ -60,11 +92,21 @@ QCoro::Task<> AppUpdater::updateApp(QObject* context) {
     std::function<void()> closeProgress =
         feedback_.showProgressing ? feedback_.showProgressing(screen) : std::function<void()>();
     const QString path = installerPath(globals().latestVersion);
-    HttpClient client(std::chrono::milliseconds(0));
+    // The client's own inactivity time-out, besides the byte limit and the deadline.
+    HttpClient client;
+    client.setLimits(downloadLimits());
+    hookExitCleanUp();
     bool installed = false;
     for (const QString& url : urls) {
+        partialDownload() = path;
         const HttpResponse response = co_await client.download(QUrl(url), path);
-        if (!response.ok) break;                 // no answer, an error status, an unwritable file
+        partialDownload().clear();
+        if (!response.ok) {
+            // No answer, an error status, a bound passed, an unwritable file: nothing of it
+            // is worth keeping.
+            QFile::remove(path);
+            break;
+        }
         if (response.status != 200) continue;    // another success status: try the next address
         if (!check_->isAuthentic(path)) continue;
         const std::optional<int> exitCode = co_await runner_->run(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/net/http_client.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -41,6 +43,13 @@ public:
     // version and ".exe". A version that is not only letters, digits, "." and "-" is not put
     // into a file name: the server must not choose where the file lands.
     static QString installerPath(const QString& latestVersion);
+
+    // What one installer download may cost: the settings QV_UPDATE_MAX_MB and
+    // QV_UPDATE_DEADLINE_S. A server that sends without end, or drips, must not fill the
+    // disk under a progress overlay nobody can dismiss; passing a bound fails the update.
+    static constexpr qint64 kDefaultLimitMb = 1024;
+    static constexpr qint64 kDefaultDeadlineSeconds = 30 * 60;
+    static HttpLimits downloadLimits();
 
 private:
     void toast(QObject* context, const QString& text, int bottomPadding = 0);

@@ -7,6 +7,7 @@
 #include "platform/runtime/service_locator.h"
 #include "repositories/panel_catalogue_reader.h"
 #include "repositories/storage_repository.h"
+#include "repositories/utf8_repair.h"
 #include "shared/config/app_env.h"
 #include "shared/config/app_globals.h"
 #include "shared/utils/future_result.h"
@@ -144,7 +145,8 @@ private:
 ProgramGuide guideFromJson(const QByteArray& json, qint64 offset, qint64 now, bool isOnlyReply) {
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (parser.parse(json.constData(), size_t(json.size())).get(root)) return {};
+    const auto parse = [&](const char* data, size_t size) { return parser.parse(data, size); };
+    if (Utf8Repair::parse(json, parse).get(root)) return {};
     simdjson::dom::object object;
     if (root.get_object().get(object)) return {};
     simdjson::dom::element listings;
@@ -216,16 +218,10 @@ HttpLimits ContentRepository::defaultLimits(RequestKind kind) {
     switch (kind) {
         case RequestKind::catalogue: return HttpLimits{kCatalogueLimitBytes, kDeadline};
         case RequestKind::details: return HttpLimits{kDetailsLimitBytes, kDeadline};
-        case RequestKind::m3u: {
-            // A setting that is missing, unreadable or not positive keeps the default.
-            auto setting = [](const char* key, qint64 fallback) {
-                bool ok = false;
-                const qint64 value = appEnv().value(QString::fromLatin1(key), QString()).trimmed().toLongLong(&ok);
-                return ok && value > 0 ? value : fallback;
-            };
-            const qint64 mb = std::min<qint64>(setting("QV_M3U_MAX_MB", kDefaultM3uLimitMb), 64 * 1024);
-            return HttpLimits{mb * 1024 * 1024, std::chrono::seconds(setting("QV_M3U_DEADLINE_S", kDefaultM3uDeadlineSeconds))};
-        }
+        case RequestKind::m3u:
+            return HttpLimits{appEnv().megabytes(QStringLiteral("QV_M3U_MAX_MB"), kDefaultM3uLimitMb),
+                              std::chrono::seconds(appEnv().positiveNumber(QStringLiteral("QV_M3U_DEADLINE_S"),
+                                                                           kDefaultM3uDeadlineSeconds))};
     }
     return HttpLimits{kDetailsLimitBytes, kDeadline};
 }
@@ -409,8 +405,9 @@ QCoro::Task<std::optional<QList<Record>>> ContentRepository::loadCatalogue(Conte
             // is kept as "[]", so a panel without series does not make every start a refresh.
             // A copy that could not be written (a full disk) does not count as fetched: the
             // refresh time must not promise a stored copy that is not there.
+            // The store keeps text: a reply read with some bytes replaced is kept as read.
             bool stored = true;
-            if (!isEmptyArray(*body)) stored = writeStored(saved.key, *body);
+            if (!isEmptyArray(*body)) stored = writeStored(saved.key, Utf8Repair::valid(std::move(*body)));
             else if (saved.stored.isEmpty()) stored = writeStored(saved.key, QByteArrayLiteral("[]"));
             report(box, stored ? Outcome::fetched : Outcome::failed);
             co_return records;
@@ -481,7 +478,7 @@ QCoro::Task<M3uParser::Result> ContentRepository::parseM3U(QString url) {
         text = response.body;
         // The store keeps text: a playlist in another encoding is kept with its odd bytes
         // replaced rather than refused.
-        if (!simdjson::validate_utf8(text.constData(), size_t(text.size()))) text = QString::fromUtf8(text).toUtf8();
+        text = Utf8Repair::valid(std::move(text));
     }
     StorageRepository& store = storage();
     M3uParser::Marks marks{store.getFavoriteContents(ContentsType::movie),   store.getWatchedContents(ContentsType::movie),

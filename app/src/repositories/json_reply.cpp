@@ -1,6 +1,7 @@
 #include "repositories/json_reply.h"
 
 #include "models/json_object.h"
+#include "repositories/utf8_repair.h"
 
 #include <simdjson.h>
 
@@ -9,7 +10,8 @@ std::optional<JsonReply> JsonReply::parseObject(const QByteArray& json) {
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     // The parser copies the text into its own padded buffer, so any QByteArray will do.
-    if (parser.parse_into_document(*document, json.constData(), size_t(json.size())).get(root)) return std::nullopt;
+    const auto parse = [&](const char* data, size_t size) { return parser.parse_into_document(*document, data, size); };
+    if (Utf8Repair::parse(json, parse).get(root)) return std::nullopt;
     if (root.type() != simdjson::dom::element_type::OBJECT) return std::nullopt;
     JsonReply reply;
     reply.document_ = std::move(document);

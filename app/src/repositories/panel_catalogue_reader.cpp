@@ -4,6 +4,8 @@
 #include "models/field_value.h"
 #include "models/json_object.h"
 #include "models/packed_texts.h"
+#include "repositories/resume_entry.h"
+#include "repositories/utf8_repair.h"
 
 #include <simdjson.h>
 
@@ -230,13 +232,24 @@ bool PanelCatalogueReader::forEachElement(const QByteArray& json, Each&& each) {
             i = end + 1;
         } while (!last && end - from < kWindowBytes);
 
-        const size_t length = end - from;
-        window.resize(length + 2 + simdjson::SIMDJSON_PADDING);
-        window[0] = '[';
-        std::memcpy(window.data() + 1, p + from, length);
-        window[length + 1] = ']';
+        // The window is "[", the elements and "]"; a window refused for its UTF-8 alone is
+        // read once more with the bad bytes replaced (they can only be inside strings).
+        const auto fill = [&window](QByteArrayView elements) {
+            window.resize(size_t(elements.size()) + 2 + simdjson::SIMDJSON_PADDING);
+            window[0] = '[';
+            std::memcpy(window.data() + 1, elements.data(), size_t(elements.size()));
+            window[size_t(elements.size()) + 1] = ']';
+            return size_t(elements.size()) + 2;
+        };
+        const QByteArrayView read(p + from, qsizetype(end - from));
+        size_t length = fill(read);
         simdjson::ondemand::document document;
-        if (parser_->parser.iterate(window.data(), length + 2, window.size()).get(document)) return false;
+        simdjson::error_code error = parser_->parser.iterate(window.data(), length, window.size()).get(document);
+        if (error == simdjson::UTF8_ERROR) {
+            length = fill(Utf8Repair::repaired(read));
+            error = parser_->parser.iterate(window.data(), length, window.size()).get(document);
+        }
+        if (error) return false;
         simdjson::ondemand::array array;
         if (document.get_array().get(array)) return false;
         size_t parsed = 0;
@@ -258,13 +271,10 @@ CatalogueMarks CatalogueMarks::from(const QStringList& favorites, const QStringL
     marks.favorites = QSet<QString>(favorites.begin(), favorites.end());
     marks.watched = QSet<QString>(watched.begin(), watched.end());
     for (const QString& entry : continueEntries) {
-        const qsizetype first = entry.indexOf(u'-');
-        if (first < 0) continue;
-        const QString id = entry.left(first);
-        if (marks.progress.contains(id)) continue;
-        bool ok = false;
-        const double progress = entry.mid(entry.lastIndexOf(u'-') + 1).toDouble(&ok);
-        if (ok) marks.progress.insert(id, progress);
+        const std::optional<double> progress = ResumeEntry::progressOf(entry);
+        if (!progress) continue;
+        const QString id = ResumeEntry::keyOf(entry).toString();
+        if (!marks.progress.contains(id)) marks.progress.insert(id, *progress);
     }
     return marks;
 }

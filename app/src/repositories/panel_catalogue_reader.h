@@ -22,8 +22,8 @@ struct CatalogueMarks {
     QSet<QString> watched;
     QHash<QString, double> progress;  // movie id -> resume position (0 to 1)
 
-    // `continueEntries` are "<id>-<progress>" texts, newest first: the first entry of an id
-    // wins. An entry whose progress is not a number is ignored.
+    // `continueEntries` are resume entries (ResumeEntry), newest first: the first entry of an
+    // id wins. An entry whose progress is not a number is ignored.
     static CatalogueMarks from(const QStringList& favorites, const QStringList& watched,
                                const QStringList& continueEntries = {});
 };

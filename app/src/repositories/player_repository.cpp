@@ -3,6 +3,7 @@
 #include "models/program_model.h"
 #include "platform/ui/page_handle.h"
 #include "platform/runtime/service_locator.h"
+#include "repositories/resume_entry.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_globals.h"
@@ -40,10 +41,9 @@ std::optional<QString> favoriteKey(ContentsType kind) {
     }
 }
 
-// A continue-watching entry belongs to the id written before its first "-".
 qsizetype entryOf(const QStringList& list, const QString& id) {
     for (qsizetype i = 0; i < list.size(); ++i)
-        if (list[i].section(u'-', 0, 0) == id) return i;
+        if (ResumeEntry::isOf(list[i], id)) return i;
     return -1;
 }
 
@@ -120,7 +120,7 @@ QCoro::Task<bool> PlayerRepository::saveToContinueWatching(ContentsType kind, QS
         kind == ContentsType::episod ? QStringLiteral("continue-watch-episods") : QStringLiteral("continue-watch-movies");
     QStringList list = storage_.getListData(key);
     if (const qsizetype at = entryOf(list, id); at >= 0) list.removeAt(at);
-    list.insert(0, id + u'-' + QString::number(progress, 'f', 2));
+    list.insert(0, ResumeEntry::make(id, progress));
     storage_.saveListData(key, list);
     co_return true;
 }

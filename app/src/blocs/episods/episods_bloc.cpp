@@ -7,6 +7,7 @@
 #include "platform/runtime/service_locator.h"
 #include "repositories/panel_catalogue_reader.h"
 #include "repositories/player_repository.h"
+#include "repositories/resume_entry.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
 #include "shared/extensions/app_localizations_x.h"
@@ -16,6 +17,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -76,6 +78,19 @@ std::optional<QList<Group>> readGroups(element episodes) {
         put(season ? season->asText() : QStringLiteral("null"), list);
     }
     return groups;
+}
+
+// The listed episode that `key` ("<series id>", `separator`, "<episode id>") names. Ids may
+// hold the separator themselves ("s-1" and "e-2" make "s-1-e-2"), so the key is matched whole
+// rather than split.
+EpisodModelPtr episodNamed(const QList<EpisodModelPtr>& episods, const QString& key, char16_t separator) {
+    for (const EpisodModelPtr& episod : episods) {
+        const QString& series = episod->seriesId;
+        if (key.size() == series.size() + 1 + episod->id.size() && key.startsWith(series) && key[series.size()] == separator &&
+            QStringView(key).mid(series.size() + 1) == episod->id)
+            return episod;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -177,7 +192,7 @@ std::optional<EpisodsBloc::Lists> EpisodsBloc::buildPanelLists(const ContentMode
                                             {"duration", FieldValue(duration)},
                                             {"liked", FieldValue(marks.favorites.contains(key))},
                                             {"watched", FieldValue(marks.watched.contains(key))},
-                                            {"progress", FieldValue(marks.progress.value(seriesId + u':' + episodId, 0.0))}});
+                                            {"progress", FieldValue(marks.progress.value(ResumeEntry::episodKey(seriesId, episodId), 0.0))}});
             if (!episod) return std::nullopt;
             lists.episods.push_back(std::move(episod));
         }
@@ -230,14 +245,23 @@ QCoro::Task<> EpisodsBloc::onClearEpisods(ClearEpisods) {
 QCoro::Task<> EpisodsBloc::onWatchedEpisod(WatchedEpisod event) {
     const auto life = lifeToken();
     emitState(state().copyWith(EpisodsProcessStatus::WATCH));
-    const QString seriesId = event.key.section(u'-', 0, 0);
-    const QString episodId = event.key.section(u'-', -1);
+    // A key of an episode that is not listed (another series opened meanwhile) can only be
+    // guessed at; its series id is then the text before the first "-".
+    const EpisodModelPtr listed = episodNamed(state().episods, event.key, u'-');
+    const QString seriesId = listed ? listed->seriesId : event.key.section(u'-', 0, 0);
 
-    // The first watched episode makes the series itself watched.
+    // The first watched episode makes the series itself watched. The listed episodes carry
+    // their marks; the stored keys are only searched for a series that is not open, where
+    // "s-1-e" may be taken for an episode of series "s".
     bool seriesSeen = storage_->getWatchedContents(ContentsType::series).contains(seriesId);
-    if (!seriesSeen) {
+    if (!seriesSeen && listed) {
+        const QList<EpisodModelPtr>& episods = state().episods;
+        seriesSeen = std::any_of(episods.begin(), episods.end(),
+                                 [&](const EpisodModelPtr& e) { return e->watched && e->seriesId == seriesId; });
+    } else if (!seriesSeen) {
+        const QString prefix = seriesId + u'-';
         for (const QString& key : storage_->getWatchedContents(ContentsType::episod)) {
-            if (key.section(u'-', 0, 0) == seriesId) {
+            if (key.startsWith(prefix)) {
                 seriesSeen = true;
                 break;
             }
@@ -251,12 +275,7 @@ QCoro::Task<> EpisodsBloc::onWatchedEpisod(WatchedEpisod event) {
     co_await player_->watched(ContentsType::episod, event.key);
     if (!*life) co_return;
     EpisodsState next = state().copyWith(EpisodsProcessStatus::WATCHED);
-    for (const EpisodModelPtr& episod : next.episods) {
-        if (episod->id == episodId) {
-            episod->watched = true;
-            break;
-        }
-    }
+    if (const EpisodModelPtr episod = episodNamed(next.episods, event.key, u'-')) episod->watched = true;
     emitState(std::move(next));
 }
 
@@ -266,13 +285,7 @@ QCoro::Task<> EpisodsBloc::onAddToContinueEpisods(AddToContinueEpisods event) {
     co_await player_->saveToContinueWatching(ContentsType::episod, event.key, event.progress);
     if (!*life) co_return;
     EpisodsState next = state().copyWith(EpisodsProcessStatus::WATCHED);
-    const QString episodId = event.key.section(u':', -1);
-    for (const EpisodModelPtr& episod : next.episods) {
-        if (episod->id == episodId) {
-            episod->progress = event.progress;
-            break;
-        }
-    }
+    if (const EpisodModelPtr episod = episodNamed(next.episods, event.key, u':')) episod->progress = event.progress;
     emitState(std::move(next));
 }
 

@@ -7,6 +7,8 @@
 #include <QLibrary>
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include <dlfcn.h>
 
 AppEnv& AppEnv::instance() {
@@ -38,4 +40,14 @@ std::optional<QString> AppEnv::value(const QString& key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     return *it;
+}
+
+qint64 AppEnv::positiveNumber(const QString& key, qint64 fallback) const {
+    bool ok = false;
+    const qint64 number = values_.value(key).trimmed().toLongLong(&ok);
+    return ok && number > 0 ? number : fallback;
+}
+
+qint64 AppEnv::megabytes(const QString& key, qint64 fallbackMb) const {
+    return std::min<qint64>(positiveNumber(key, fallbackMb), 64 * 1024) * 1024 * 1024;
 }

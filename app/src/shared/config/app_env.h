@@ -24,6 +24,10 @@ public:
     std::optional<QString> value(const QString& key) const;
     QString value(const QString& key, const QString& fallback) const { return values_.value(key, fallback); }
     const QHash<QString, QString>& values() const { return values_; }
+    // A whole number setting; one that is missing, unreadable or not positive gives `fallback`.
+    qint64 positiveNumber(const QString& key, qint64 fallback) const;
+    // A size setting in MB, as bytes, at most 64 GB (so that no setting overflows).
+    qint64 megabytes(const QString& key, qint64 fallbackMb) const;
 
 private:
     QHash<QString, QString> values_;

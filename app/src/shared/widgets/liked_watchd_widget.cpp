@@ -1,11 +1,11 @@
 #include "shared/widgets/liked_watchd_widget.h"
 
 #include "shared/theme/app_fonts.h"
+#include "shared/utils/rating_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cmath>
 
 LikedWatchdWidget::LikedWatchdWidget(bool isLiked, const QString& ratingText, int leftMargin, bool showRating,
                                      QWidget* parent)
@@ -14,12 +14,7 @@ LikedWatchdWidget::LikedWatchdWidget(bool isLiked, const QString& ratingText, in
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QString LikedWatchdWidget::ratingLabel(const QString& ratingText) {
-    bool ok = false;
-    const double value = ratingText.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return QStringLiteral("0.0");
-    return QString::number(value, 'f', 1);
-}
+QString LikedWatchdWidget::ratingLabel(const QString& ratingText) { return RatingText::label(ratingText); }
 
 QRect LikedWatchdWidget::badge() const { return showRating_ ? QRect(leftMargin_, 8, 30, 20) : QRect(); }
 

@@ -13,7 +13,7 @@ public:
     LikedWatchdWidget(bool isLiked, const QString& ratingText, int leftMargin, bool showRating, QWidget* parent = nullptr);
 
     // The rating as shown: the text read as a decimal number, one decimal; "0.0" for text
-    // that is no number.
+    // that is no number or none from 0 to 10 (RatingText).
     static QString ratingLabel(const QString& ratingText);
     QString shownText() const { return showRating_ ? ratingLabel(ratingText_) : QString(); }
     QRect badge() const;

@@ -1,5 +1,7 @@
 #include "views/contents/catalogue_lists.h"
 
+#include "repositories/resume_entry.h"
+
 #include <QSet>
 
 namespace {
@@ -33,7 +35,7 @@ bool CatalogueLists::belongsTo(const QString& categoryId, const ContentModel& it
 
 QString CatalogueLists::lastContinuedId(ContentsType kind, const QStringList& continueList) {
     if (continueList.isEmpty()) return {};
-    const QString key = continueList.first().section(u'-', 0, 0);
+    const QString key = ResumeEntry::keyOf(continueList.first()).toString();
     if (key.isEmpty() || kind != ContentsType::series) return key;
     const qsizetype colon = key.lastIndexOf(u':');
     return colon < 0 ? key : key.left(colon);

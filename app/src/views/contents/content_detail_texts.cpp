@@ -1,6 +1,7 @@
 #include "views/contents/content_detail_texts.h"
 
 #include "shared/utils/json_document.h"
+#include "shared/utils/rating_text.h"
 
 #include <simdjson.h>
 
@@ -36,6 +37,8 @@ std::optional<QString> ContentDetailTexts::durationText(const QString& duration)
     const QStringList parts = duration.split(u':');
     int hours = 0, minutes = 0;
     if (parts.size() < 2 || !wholeNumber(parts[0], hours) || !wholeNumber(parts[1], minutes)) return std::nullopt;
+    // "-5:-3" is no length of anything: shown as none rather than as "-5hr -3min".
+    if (hours < 0 || minutes < 0) return QString();
     return QString::number(hours) + QStringLiteral("hr ") + QString::number(minutes) + QStringLiteral("min");
 }
 
@@ -69,7 +72,8 @@ ContentDetailTexts ContentDetailTexts::read(ContentsType kind, const JsonReply& 
         const auto country = text(info, "country");
         texts.languageCount = QString::number(country ? country->split(u',').size() : 1);
 
-        if (auto rating = text(info, "rating")) texts.rating = *rating;
+        // A number no rating can be (1e308, -5) is shown as no rating at all.
+        if (auto rating = text(info, "rating"); rating && !RatingText::isOutOfRange(*rating)) texts.rating = *rating;
         if (page) {
             texts.trailer = text(info, "youtube_trailer").value_or(QString());
             // An empty cover leaves the one in use (the poster) rather than a bare page.

@@ -13,9 +13,10 @@
 // From the reply's "info" object, in this order:
 // - plot: "description", else "plot";
 // - year: "releasedate" (movies) or "releaseDate" (series) up to its first "-";
-// - duration: "duration" as "H:MM[:SS]" reads "1hr 45min";
+// - duration: "duration" as "H:MM[:SS]" reads "1hr 45min"; none with a negative part;
 // - languages: how many comma-separated parts "country" has, 1 when it is absent;
 // - rating: the text of "rating" (shown with one decimal, see LikedWatchdWidget::ratingLabel);
+//   none for a number outside 0 to 10 (RatingText);
 // - (detail pages only) trailer: "youtube_trailer"; cover: "cover_big" or "cover";
 // - genre: "genre";
 // - codec: "codec_name" of the "video" object.
@@ -49,7 +50,8 @@ struct ContentDetailTexts {
     // after the rating, so that one of them that cannot be read stops the reading there too.
     static ContentDetailTexts fromPageDetails(ContentsType kind, const JsonReply& details);
 
-    // "1hr 45min" for "01:45:00"; nothing when the text does not read as hours and minutes.
+    // "1hr 45min" for "01:45:00"; nothing when the text does not read as hours and minutes,
+    // an empty text (no duration shown) when either is negative.
     static std::optional<QString> durationText(const QString& duration);
 
     bool operator==(const ContentDetailTexts&) const = default;

@@ -1,5 +1,7 @@
 #include "views/contents/player_screen_rules.h"
 
+#include "repositories/resume_entry.h"
+
 namespace {
 qint64 wholeSeconds(MediaTime t) { return std::chrono::duration_cast<std::chrono::seconds>(t).count(); }
 }  // namespace
@@ -69,7 +71,7 @@ std::optional<int> PlayerScreenRules::episodTarget(const QList<EpisodModelPtr>& 
 }
 
 QString PlayerScreenRules::episodContinueKey(const EpisodModel& episod) {
-    return episod.seriesId + QLatin1Char(':') + episod.id;
+    return ResumeEntry::episodKey(episod.seriesId, episod.id);
 }
 
 QString PlayerScreenRules::episodWatchedKey(const EpisodModel& episod) {

@@ -1,5 +1,9 @@
 #include "views/contents/series_detail_rules.h"
 
+#include "repositories/resume_entry.h"
+
+#include <QHash>
+
 #include <algorithm>
 
 QString SeriesDetailRules::episodLabel(int seasonIndex, int episodIndex) {
@@ -9,7 +13,7 @@ QString SeriesDetailRules::episodLabel(int seasonIndex, int episodIndex) {
 QString SeriesDetailRules::minutes(const QString& durationSeconds) {
     bool ok = false;
     const qint64 seconds = durationSeconds.toLongLong(&ok);
-    return QString::number(ok ? seconds / 60 : 0) + QStringLiteral(" Min");
+    return QString::number(ok && seconds > 0 ? seconds / 60 : 0) + QStringLiteral(" Min");
 }
 
 double SeriesDetailRules::progressWidth(double progress) {
@@ -27,23 +31,18 @@ std::optional<SeriesDetailRules::Resume> SeriesDetailRules::resumeTarget(const Q
                                                                          const QString& seriesId,
                                                                          const QList<SeasonModelPtr>& seasons,
                                                                          const QList<EpisodModelPtr>& episods) {
-    QString episodId;
-    bool found = false;
-    for (const QString& entry : continueEntries) {
-        const qsizetype colon = entry.lastIndexOf(u':');
-        if (colon < 0 || entry.left(colon) != seriesId) continue;
-        episodId = entry.mid(colon + 1).section(u'-', 0, 0);
-        found = true;
-        break;
-    }
-    if (!found) return std::nullopt;
-
+    // The first entry that names one of the series' episodes. Both ids may hold ":", so the
+    // key is matched whole: "tv:show:x:d" is episode "d" of series "tv:show:x", or episode
+    // "x:d" of "tv:show" only when that series has such an episode.
+    QHash<QStringView, EpisodModelPtr> byId;
+    for (const EpisodModelPtr& e : episods)
+        if (e && !byId.contains(e->id)) byId.insert(e->id, e);
     EpisodModelPtr episod;
-    for (const EpisodModelPtr& e : episods) {
-        if (e && e->id == episodId) {
-            episod = e;
-            break;
-        }
+    for (const QString& entry : continueEntries) {
+        const std::optional<QStringView> episodId = ResumeEntry::episodOf(ResumeEntry::keyOf(entry), seriesId);
+        if (!episodId) continue;
+        episod = byId.value(*episodId);
+        if (episod) break;
     }
     if (!episod) return std::nullopt;
 

@@ -15,7 +15,8 @@ class SeriesDetailRules {
 public:
     // "S2 E5": positions counted from 1, whatever the panel numbers its seasons and episodes.
     static QString episodLabel(int seasonIndex, int episodIndex);
-    // "45 Min" for a duration of 2700 seconds; a duration that is no whole number counts 0.
+    // "45 Min" for a duration of 2700 seconds; a duration that is no whole number, or below
+    // zero, counts 0.
     static QString minutes(const QString& durationSeconds);
     // Width of an episode's progress bar: its share of the 250-px picture box, within it.
     static double progressWidth(double progress);
@@ -32,10 +33,9 @@ public:
         bool operator==(const Resume&) const = default;
     };
     // The episode to open on: the newest entry of `continueEntries` ("<series id>:<episode
-    // id>-<progress>", newest first) that belongs to `seriesId`, found among `episods`, with
-    // the position of its season in `seasons` and its position in that season. The series id
-    // is everything before the entry's last ":", so ids that hold ":" themselves still match.
-    // Nothing when no entry, episode or season fits.
+    // id>-<progress>", newest first) that names one of `episods` of `seriesId`, with the
+    // position of its season in `seasons` and its position in that season. Entries of
+    // episodes the panel no longer lists are passed over. Nothing when no entry or season fits.
     static std::optional<Resume> resumeTarget(const QStringList& continueEntries, const QString& seriesId,
                                               const QList<SeasonModelPtr>& seasons, const QList<EpisodModelPtr>& episods);
 };
