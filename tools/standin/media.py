@@ -197,8 +197,7 @@ def ensure_media():
 
 
 def ensure_showcase_media(seconds):
-    """The showcase's movie of `seconds` (made from test.ts, so after ensure_media)."""
-    ensure_media()
+    """The showcase's movie of `seconds` (made from test.ts: after ensure_media)."""
     recipe = json.dumps([_recipe(), seconds, showcase_subtitles(seconds), _TRACK_NAMES, 1])
     _ensure("showcase.sha256", recipe, lambda target: _generate_showcase(target, seconds))
 
@@ -360,11 +359,9 @@ def register(router, config):
     args = config.get("args")
     showcase = getattr(args, "showcase", False)
     ensure_media()
+    vod_seconds = showcase_seconds(args) if showcase else getattr(args, "vod_seconds", None) or LOOP_SECONDS
     if showcase:
-        ensure_showcase_media(showcase_seconds(args))
-        vod_seconds = showcase_seconds(args)
-    else:
-        vod_seconds = getattr(args, "vod_seconds", None) or LOOP_SECONDS
+        ensure_showcase_media(vod_seconds)
     with open(os.path.join(MEDIA_DIR, "test.ts"), "rb") as handle:
         ts_looper = TsLooper(handle.read(), LOOP_SECONDS)
     seg_loopers = []

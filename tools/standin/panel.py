@@ -91,8 +91,9 @@ def add_arguments(parser):
         "actions get_vod_categories, get_series_categories, get_live_categories, get_vod_streams, "
         "get_series, get_live_streams, get_simple_data_table, get_vod_info, get_series_info. "
         "Account corpus:corpus serves ../shared/corpus/panel/; --demo adds demo:demo and quirks:quirks "
-        "(every real-panel quirk), --showcase gives demo:demo pictures=demo. Per-action faults and accounts at run time: POST /_control/panel/fault, "
-        "/_control/panel/clear, /_control/panel/account; GET /_control/panel/hits (see panel.py).")
+        "(every real-panel quirk), --showcase gives demo:demo pictures=demo. Per-action faults and accounts "
+        "at run time: POST /_control/panel/fault, /_control/panel/clear, /_control/panel/account; GET "
+        "/_control/panel/hits (see panel.py).")
     group.add_argument("--panel-account", action="append", default=[], metavar="USER:PASS[:OPTIONS]",
                        help="add a panel account with a generated catalogue; OPTIONS is a comma-separated "
                             "list such as movies=50000,series=10000,channels=20000,seed=7,ids=mixed,"
