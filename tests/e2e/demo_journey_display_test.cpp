@@ -124,18 +124,24 @@ TEST(Journeys, TheDemoOfScriptsRunShowsItsPicturesOnEveryScreen) {
     j.settledShot(QStringLiteral("demo-home"), "home");
 
     // Live TV: the first channel plays in the preview; the list, in the panel's order (by
-    // number), shows the channels' logos.
+    // number), shows the channels' logos. A click plays the second one, whose name fits its
+    // row (a playing channel's name that does not fit scrolls).
     ASSERT_TRUE(j.openMenu(journey::liveTv, j.titleBar())) << j.output();
     const auto live = j.waitFor(QStringLiteral("live"), [](const Report& r) {
         return r.number("channels") == 400 && r.text("category") == "all" && r.text("current") != "-" && r.rect("preview").isValid();
     });
     ASSERT_TRUE(live) << j.output();
     EXPECT_EQ(live->text("current"), textOf(channelList.first().toObject(), "stream_id"));
+    const QRect list = live->rect("channel-list");
     QStringList rows;
-    for (int i = 0; i < std::min<qsizetype>(channelList.size(), live->rect("channel-list").height() / live->number("row")); ++i)
+    for (int i = 0; i < std::min<qsizetype>(channelList.size(), list.height() / live->number("row")); ++i)
         rows.append(textOf(channelList.at(i).toObject(), "stream_id"));
     ASSERT_TRUE(fetched(j, picturesFor(logos, rows), &notAsked)) << asked();
-    const QRect preview = live->rect("preview");
+    j.click(QPoint(list.x() + list.width() / 3, list.y() + live->number("row") * 3 / 2));
+    j.x().pointerTo(j.titleBar());
+    const auto second = j.waitFor(QStringLiteral("live"), [&](const Report& r) { return r.text("current") == rows.value(1) && r.rect("preview").isValid(); });
+    ASSERT_TRUE(second) << j.output();
+    const QRect preview = second->rect("preview");
     ASSERT_TRUE(j.waitForPicture(QStringLiteral("demo-live"), preview)) << "no picture in the preview";
     j.settledShot(QStringLiteral("demo-live"), "live", preview);
 
