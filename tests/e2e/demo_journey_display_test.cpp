@@ -31,14 +31,11 @@ QHash<QString, QString> picturesOf(const QJsonArray& items, const char* idKey, c
     return out;
 }
 
-// The pictures of `ids` that have one; `missing` counts the others.
-QStringList picturesFor(const QHash<QString, QString>& pictures, const QStringList& ids, int* missing = nullptr) {
+// The pictures of `ids` that have one.
+QStringList picturesFor(const QHash<QString, QString>& pictures, const QStringList& ids) {
     QStringList paths;
-    for (const QString& id : ids) {
-        const QString path = pictures.value(id);
-        if (!path.isEmpty()) paths.append(path);
-        else if (missing) ++*missing;
-    }
+    for (const QString& id : ids)
+        if (!pictures.value(id).isEmpty()) paths.append(pictures.value(id));
     return paths;
 }
 
@@ -57,16 +54,67 @@ bool fetched(Journey& j, const QStringList& paths, QStringList* notAsked, qsizet
         30000);
 }
 
+// A picture on screen: where it is drawn and its address path.
+struct Placed {
+    QRect rect;
+    QString path;
+};
+
+// Whether `shot` shows `picture` in `place`. The stand-in's pictures are vertical gradients:
+// a point a quarter down the middle of the place has the colour of one of the picture's rows
+// however it was scaled or cropped; a placeholder, or another item's picture, has not.
+bool shows(const QImage& shot, const Placed& place, const QImage& picture) {
+    const QRgb seen = shot.pixel(place.rect.center().x(), place.rect.top() + place.rect.height() / 4);
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb p = picture.pixel(picture.width() / 2, y);
+        if (std::abs(qRed(p) - qRed(seen)) + std::abs(qGreen(p) - qGreen(seen)) + std::abs(qBlue(p) - qBlue(seen)) <= 24) return true;
+    }
+    return false;
+}
+
+// Waits until every place shows its picture (the program asked for them all already: this
+// asks the stand-in too); the paths of those that do not are left in `notShown`.
+bool drawn(Journey& j, const QString& name, const QList<Placed>& places, QStringList* notShown) {
+    QHash<QString, QImage> pictures;
+    for (const Placed& place : places)
+        if (!pictures.contains(place.path)) pictures.insert(place.path, QImage::fromData(j.standin().get(place.path).body));
+    return qvtest::waitUntil(
+        [&] {
+            const QImage shot = j.shot(name);
+            notShown->clear();
+            for (const Placed& place : places)
+                if (!shows(shot, place, pictures.value(place.path)))
+                    notShown->append(QStringLiteral("%1@%2,%3,%4,%5")
+                                         .arg(place.path)
+                                         .arg(place.rect.x())
+                                         .arg(place.rect.y())
+                                         .arg(place.rect.width())
+                                         .arg(place.rect.height()));
+            return notShown->isEmpty();
+        },
+        30000);
+}
+
+// The pictures of the tiles that have one and show enough of it to be seen (a list's last
+// line may show a sliver of its tiles' frames).
+QList<Placed> placesOf(const QList<Row>& tiles, const QHash<QString, QString>& pictures) {
+    QList<Placed> out;
+    for (const Row& tile : tiles)
+        if (!pictures.value(tile.id).isEmpty() && tile.rect.height() >= 60 && tile.rect.width() >= 60)
+            out.append({tile.rect, pictures.value(tile.id)});
+    return out;
+}
+QStringList pathsOf(const QList<Placed>& places) {
+    QStringList paths;
+    for (const Placed& place : places) paths.append(place.path);
+    return paths;
+}
+
 // The ids of a catalogue report's tiles ("<id>:<resume share>") and their places.
 QList<Row> tilesOf(const Report& r) {
     QList<Row> tiles = r.rows("tiles");
     for (Row& tile : tiles) tile.id = tile.id.section(u':', 0, 0);
     return tiles;
-}
-QStringList idsOf(const QList<Row>& rows) {
-    QStringList ids;
-    for (const Row& row : rows) ids.append(row.id);
-    return ids;
 }
 
 // Escape on a detail page: the catalogue it was opened from shows again.
@@ -112,15 +160,24 @@ TEST(Journeys, TheDemoOfScriptsRunShowsItsPicturesOnEveryScreen) {
         return r.rect("movie-row").isValid() && r.rect("series-row").isValid() && !r.text("movies").isEmpty() && r.number("tile") > 0;
     });
     ASSERT_TRUE(latest) << j.output();
+    // The rows' tiles on screen, one row extent each.
     const auto onScreen = [&](const char* row, const char* ids) {
-        const int shown = int(std::ceil(double(latest->rect(row).intersected(j.frame()).width()) / latest->number("tile")));
-        return latest->text(ids).split(u',').mid(0, shown);
+        const QRect area = latest->rect(row);
+        const int tile = latest->number("tile");
+        QList<Row> tiles;
+        const QStringList all = latest->text(ids).split(u',');
+        for (int i = 0; i < all.size() && area.x() + i * tile < j.frame().right(); ++i)
+            tiles.append({all[i], QRect(area.x() + i * tile, area.y(), tile, area.height()).intersected(area).intersected(j.frame())});
+        return tiles;
     };
-    int placeholders = 0;
-    const QStringList homePictures = picturesFor(posters, onScreen("movie-row", "movies"), &placeholders) +
-                                     picturesFor(covers, onScreen("series-row", "series"), &placeholders);
-    EXPECT_GT(placeholders, 0) << "the demo's home screen shows no placeholder";
-    ASSERT_TRUE(fetched(j, homePictures, &notAsked)) << asked();
+    const QList<Row> newestMovies = onScreen("movie-row", "movies"), newestSeries = onScreen("series-row", "series");
+    const QList<Placed> homePictures = placesOf(newestMovies, posters) + placesOf(newestSeries, covers);
+    const auto withoutPicture = [](const QList<Row>& tiles, const QHash<QString, QString>& pictures) {
+        return std::count_if(tiles.begin(), tiles.end(), [&](const Row& tile) { return pictures.value(tile.id).isEmpty(); });
+    };
+    EXPECT_GT(withoutPicture(newestMovies, posters) + withoutPicture(newestSeries, covers), 0) << "the demo's home screen shows no placeholder";
+    ASSERT_TRUE(fetched(j, pathsOf(homePictures), &notAsked)) << asked();
+    ASSERT_TRUE(drawn(j, QStringLiteral("demo-home"), homePictures, &notAsked)) << asked();
     j.settledShot(QStringLiteral("demo-home"), "home");
 
     // Live TV: the first channel plays in the preview; the list, in the panel's order (by
@@ -149,7 +206,9 @@ TEST(Journeys, TheDemoOfScriptsRunShowsItsPicturesOnEveryScreen) {
     ASSERT_TRUE(j.openMenu(journey::movies, j.titleBar())) << j.output();
     const auto movies = j.waitFor(QStringLiteral("catalogue"), [](const Report& r) { return r.text("kind") == "movie" && !r.rows("tiles").isEmpty(); });
     ASSERT_TRUE(movies) << j.output();
-    ASSERT_TRUE(fetched(j, picturesFor(posters, idsOf(tilesOf(*movies))), &notAsked)) << asked();
+    const QList<Placed> grid = placesOf(tilesOf(*movies), posters);
+    ASSERT_TRUE(fetched(j, pathsOf(grid), &notAsked)) << asked();
+    ASSERT_TRUE(drawn(j, QStringLiteral("demo-movies"), grid, &notAsked)) << asked();
     j.settledShot(QStringLiteral("demo-movies"), "movies");
 
     // The first movie on screen with a poster and a TMDB id: its page with the cast's pictures.
@@ -163,13 +222,15 @@ TEST(Journeys, TheDemoOfScriptsRunShowsItsPicturesOnEveryScreen) {
     const auto page = j.waitFor(QStringLiteral("detail"), [&](const Report& r) { return r.text("id") == movie->id && r.number("cast") > 0; });
     ASSERT_TRUE(page) << j.output();
     const QJsonArray cast = castOf(j, tmdbIds.value(movie->id));
-    QStringList pagePictures{posters.value(movie->id)};
-    for (int i = 0; i < std::min<qsizetype>(page->rows("cast-rows").size(), cast.size()); ++i) {
+    const QList<Row> castRows = page->rows("cast-rows");
+    QList<Placed> castPictures;
+    for (int i = 0; i < std::min<qsizetype>(castRows.size(), cast.size()); ++i) {
         const QJsonValue profile = cast.at(i).toObject().value(QStringLiteral("profile_path"));
-        if (profile.isString()) pagePictures.append(QStringLiteral("/t/p/w220_and_h330_face") + profile.toString());
+        if (profile.isString()) castPictures.append({castRows[i].rect, QStringLiteral("/t/p/w220_and_h330_face") + profile.toString()});
     }
-    ASSERT_GT(pagePictures.size(), 1) << "nobody of the cast on screen has a picture";
-    ASSERT_TRUE(fetched(j, pagePictures, &notAsked)) << asked();
+    ASSERT_FALSE(castPictures.isEmpty()) << "nobody of the cast on screen has a picture";
+    ASSERT_TRUE(fetched(j, pathsOf(castPictures) + QStringList{posters.value(movie->id)}, &notAsked)) << asked();
+    ASSERT_TRUE(drawn(j, QStringLiteral("demo-movie"), castPictures, &notAsked)) << asked();
     j.settledShot(QStringLiteral("demo-movie"), "movie");
 
     // Watch: the demo's movie lasts five minutes; leaving asks, and Yes goes back to the page.
@@ -209,8 +270,9 @@ TEST(Journeys, TheDemoOfScriptsRunShowsItsPicturesOnEveryScreen) {
     for (auto season = episodes.begin(); season != episodes.end(); ++season)
         for (const QJsonValue& e : season.value().toArray())
             stills.insert(textOf(e.toObject(), "id"), picturePath(textOf(e.toObject().value(QStringLiteral("info")).toObject(), "movie_image")));
-    const QStringList seriesPictures = picturesFor(stills, idsOf(seriesPage->rows("tiles"))) + QStringList{covers.value(chosen->id)};
-    ASSERT_TRUE(fetched(j, seriesPictures, &notAsked)) << asked();
+    const QList<Placed> episodePictures = placesOf(seriesPage->rows("tiles"), stills);
+    ASSERT_TRUE(fetched(j, pathsOf(episodePictures) + QStringList{covers.value(chosen->id)}, &notAsked)) << asked();
+    ASSERT_TRUE(drawn(j, QStringLiteral("demo-series"), episodePictures, &notAsked)) << asked();
     j.settledShot(QStringLiteral("demo-series"), "series");
     ASSERT_TRUE(backToCatalogue(j)) << j.output();
 
