@@ -6,6 +6,7 @@
 namespace {
 
 using journey::Journey;
+using journey::litShare;
 using journey::Report;
 using journey::Row;
 
@@ -13,14 +14,6 @@ using journey::Row;
 const QString kAccount = QStringLiteral("movies=600,series=120,channels=400,categories=14,tz=Europe/Berlin,seed=3,pictures=standin,vod=hls");
 // Two minutes of media: ten seconds in is far enough from both ends to be kept.
 const QStringList kMedia = {QStringLiteral("--vod-seconds"), QStringLiteral("120")};
-
-double litShare(const QImage& shot, const QRect& area) {
-    int lit = 0, all = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 4)
-        for (int x = area.left(); x <= area.right(); x += 4, ++all)
-            if (qGray(shot.pixel(x, y)) > 24) ++lit;
-    return all ? double(lit) / all : 0;
-}
 
 // Pure red, the colour of a tile's resume bar.
 int redPixels(const QImage& shot, const QRect& area) {
@@ -60,15 +53,8 @@ std::optional<Row> firstPanelCategory(const Report& r) {
     return std::nullopt;
 }
 
-// A panel reply of the stand-in's account, as the program would get it.
-QJsonValue panelGet(Journey& j, const QString& action) {
-    const QJsonDocument reply = QJsonDocument::fromJson(
-        j.standin().get(QStringLiteral("/panel/player_api.php?username=demo&password=demo&action=") + action).body);
-    return reply.isArray() ? QJsonValue(reply.array()) : QJsonValue(reply.object());
-}
-
 QString tmdbOf(Journey& j, const QString& movieId) {
-    for (const QJsonValue& v : panelGet(j, QStringLiteral("get_vod_streams")).toArray()) {
+    for (const QJsonValue& v : j.panelReply(QStringLiteral("get_vod_streams")).toArray()) {
         const QJsonObject o = v.toObject();
         if (o.value(QStringLiteral("stream_id")).toVariant().toString() == movieId) return o.value(QStringLiteral("tmdb")).toString();
     }
@@ -92,7 +78,7 @@ TEST(Journeys, MoviesCategoryDetailWithCastWatchLeaveAndResume) {
     const auto latest = j->waitFor(QStringLiteral("latest"), [](const Report& r) { return r.rect("movie-row").isValid(); });
     ASSERT_TRUE(latest) << j->output();
     EXPECT_TRUE(qvtest::waitUntil([&] { return j->requestPaths(QStringLiteral("/pictures/vod/")).size() >= 5; }, 20000));
-    EXPECT_GT(litShare(j->settledShot(QStringLiteral("2-home"), "home"), latest->rect("movie-row").intersected(j->frame()).adjusted(20, 20, -20, -20)),
+    EXPECT_GT(litShare(j->settledShot(QStringLiteral("2-home")), latest->rect("movie-row").intersected(j->frame()).adjusted(20, 20, -20, -20)),
               0.5);
 
     // Movies: the categories and the grid; a click on the panel's first category.
@@ -130,7 +116,7 @@ TEST(Journeys, MoviesCategoryDetailWithCastWatchLeaveAndResume) {
     ASSERT_FALSE(cast.isEmpty());
     // Its pictures drawn (the stand-in serves TMDB's pictures too).
     EXPECT_TRUE(qvtest::waitUntil([&] { return litShare(j->shot(QStringLiteral("2-detail")), cast.first().rect) > 0.3; }, 20000));
-    j->settledShot(QStringLiteral("2-detail"), "movie");
+    j->settledShot(QStringLiteral("2-detail"));
 
     // Watch: the movie plays; the player is left ten seconds in, and Yes goes back.
     j->click(page->rect("watch").center());
@@ -202,7 +188,7 @@ TEST(Journeys, SeriesSeasonTwoEpisodeThenTheStripsNextEpisode) {
     std::optional<Tile> chosen;
     QJsonObject details;
     for (const Tile& t : tilesOf(*shown)) {
-        details = panelGet(*j, QStringLiteral("get_series_info&series_id=") + t.id).toObject();
+        details = j->panelReply(QStringLiteral("get_series_info&series_id=") + t.id).toObject();
         if (details.value(QStringLiteral("seasons")).toArray().size() >= 2 &&
             details.value(QStringLiteral("episodes")).toObject().size() >= 2) {
             chosen = t;

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -93,6 +94,15 @@ struct Report {
         return r;
     }
 };
+
+// Share of pixels in `area` of `shot` that are not (nearly) black.
+inline double litShare(const QImage& shot, const QRect& area) {
+    int lit = 0, all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4)
+        for (int x = area.left(); x <= area.right(); x += 4, ++all)
+            if (qGray(shot.pixel(x, y)) > 24) ++lit;
+    return all ? double(lit) / all : 0;
+}
 
 // The menu entries in the order the program reports their tiles.
 enum MenuEntry { search = 0, home, liveTv, movies, series, catchUp, playlist, reload, account, settings };
@@ -250,19 +260,26 @@ public:
         if (t.size() != 3) return {};
         return QRect(t[0].toInt(), t[1].toInt(), t[2].toInt(), t[2].toInt());
     }
-    // Chooses a menu entry, then takes the pointer off the menu (which widens under it).
-    bool openMenu(MenuEntry entry) {
+    // Chooses a menu entry, then takes the pointer off the menu (which widens under it), to
+    // the window's bottom right corner or to `rest`.
+    bool openMenu(MenuEntry entry, std::optional<QPoint> rest = std::nullopt) {
         const QRect tile = menuTile(entry);
         if (tile.isEmpty()) return false;
         click(tile.center());
         const QRect f = frame();
-        x_.pointerTo(QPoint(f.right() - 40, f.bottom() - 40));
+        x_.pointerTo(rest.value_or(QPoint(f.right() - 40, f.bottom() - 40)));
         // Until the menu narrowed again: the wide menu would take the next click.
         return bool(waitFor(QStringLiteral("menu"), [&](const Report& r) {
             return r.number("selected") == entry && r.number("expanded") == 0 && r.number("width") <= 150;
         }, 15000));
     }
 
+    // The middle of the program's own title bar: a pointer resting there hovers nothing that
+    // a hover would select.
+    QPoint titleBar() {
+        const QRect f = frame();
+        return QPoint(f.center().x(), f.top() + 16);
+    }
     // The close button at the right end of the program's own title bar.
     QPoint closeButton() {
         const QRect f = frame();
@@ -321,18 +338,28 @@ public:
     }
 
     // A picture once the window stopped changing (two shots in a row alike): pages fade and
-    // slide in, pictures arrive. Only for views without a playing video.
-    QImage settledShot(const QString& name, const char* docs = nullptr) {
+    // slide in, pictures arrive. A playing video changes all the time: `moving` leaves its
+    // place out of the comparison.
+    QImage settledShot(const QString& name, const char* docs = nullptr, const QRect& moving = {}) {
         QImage previous, now;
+        const auto still = [&](QImage picture) {
+            if (!moving.isEmpty()) QPainter(&picture).fillRect(moving, Qt::black);
+            return picture.copy(frame());
+        };
+        QImage last;
         qvtest::waitUntil(
             [&] {
                 previous = now;
-                now = shot(name);
-                const QRect f = frame();
-                return !previous.isNull() && now.copy(f) == previous.copy(f);
+                now = still(last = shot(name));
+                return !previous.isNull() && now == previous;
             },
             20000);
-        return docs ? shot(name, docs) : now;
+        return docs ? shot(name, docs) : last;
+    }
+
+    // Waits until `area` is mostly drawn (a video shows in it), taking shots named `name`.
+    bool waitForPicture(const QString& name, const QRect& area) {
+        return qvtest::waitUntil([&] { return litShare(shot(name), area.adjusted(10, 10, -10, -10)) > 0.5; }, 30000);
     }
 
     // The store the program left, once it ended; `playlistId` picks the data box.
@@ -359,6 +386,13 @@ public:
         getIt().reset();
         qputenv("XDG_DATA_HOME", oldXdg);
         return contents;
+    }
+
+    // A list or details reply of the stand-in's panel account demo:demo, as the program gets it.
+    QJsonValue panelReply(const QString& action) {
+        const QJsonDocument reply = QJsonDocument::fromJson(
+            standin_->get(QStringLiteral("/panel/player_api.php?username=demo&password=demo&action=") + action).body);
+        return reply.isArray() ? QJsonValue(reply.array()) : QJsonValue(reply.object());
     }
 
     // The stand-in's own records.

@@ -2,9 +2,6 @@
 // test's display (xvfb-run), real libmpv, the stand-in services, each journey from an empty
 // store and driven only by the pointer and the keyboard. Each one checks what the stand-in
 // saw and what the store holds once the program has ended.
-//
-// With QV_SHOTS_DIR set, the journeys also leave the pictures of the documentation there
-// (scripts/screenshots).
 #include <QSet>
 
 #include "journey.h"
@@ -12,6 +9,7 @@
 namespace {
 
 using journey::Journey;
+using journey::litShare;
 using journey::Report;
 
 // The live entries of the stand-in's demo playlist, in its order: the address paths.
@@ -21,20 +19,6 @@ QStringList demoLiveChannels(Journey& j) {
     static const QRegularExpression entry(QStringLiteral("group-title=\"[^\"]*\"[^\\n]*\\n(\\S+/live/\\S+)"));
     for (auto it = entry.globalMatch(playlist); it.hasNext();) paths.append(QUrl(it.next().captured(1)).path());
     return paths;
-}
-
-// Share of pixels in `area` that are not (nearly) black.
-double litShare(const QImage& shot, const QRect& area) {
-    int lit = 0, all = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 4)
-        for (int x = area.left(); x <= area.right(); x += 4, ++all)
-            if (qGray(shot.pixel(x, y)) > 24) ++lit;
-    return all ? double(lit) / all : 0;
-}
-
-// Waits until the picture of `area` is mostly drawn (a video shows in it), taking shots.
-bool waitForPicture(Journey& j, const QString& name, const QRect& area, const char* docs = nullptr) {
-    return qvtest::waitUntil([&] { return litShare(j.shot(name, docs), area.adjusted(10, 10, -10, -10)) > 0.5; }, 30000);
 }
 
 // Journey 1: the first start of a fresh installation, up to a channel in full screen and back.
@@ -93,13 +77,13 @@ TEST(Journeys, FirstStartToLiveTvFullScreenNextAndBack) {
     const auto chosen = j.waitFor(QStringLiteral("live"), [](const Report& r) { return r.number("selected") == 3 && r.rect("preview").isValid(); });
     ASSERT_TRUE(chosen) << j.output();
     ASSERT_TRUE(qvtest::waitUntil([&] { return j.mediaPaths().contains(live[3]); }, 20000));
-    EXPECT_TRUE(waitForPicture(j, QStringLiteral("1-live-preview"), chosen->rect("preview"))) << "no picture in the preview";
+    EXPECT_TRUE(j.waitForPicture(QStringLiteral("1-live-preview"), chosen->rect("preview"))) << "no picture in the preview";
 
     // The same row again: full screen. The pointer shows the bar; Next plays the fifth channel.
     j.click(rowAt(3));
     ASSERT_TRUE(j.waitFor(QStringLiteral("live"), [](const Report& r) { return r.number("fullscreen") == 1; })) << j.output();
     const QRect frame = j.frame();
-    EXPECT_TRUE(waitForPicture(j, QStringLiteral("1-full-screen"), frame.adjusted(200, 200, -200, -200)));
+    EXPECT_TRUE(j.waitForPicture(QStringLiteral("1-full-screen"), frame.adjusted(200, 200, -200, -200)));
     std::optional<Report> bar;
     int wiggle = 0;
     qvtest::waitUntil(
@@ -115,7 +99,7 @@ TEST(Journeys, FirstStartToLiveTvFullScreenNextAndBack) {
     const auto next = j.waitFor(QStringLiteral("live"), [](const Report& r) { return r.number("fullscreen") == 1 && r.number("selected") == 4; });
     ASSERT_TRUE(next) << j.output();
     ASSERT_TRUE(qvtest::waitUntil([&] { return j.mediaPaths().contains(live[4]); }, 20000));
-    EXPECT_TRUE(waitForPicture(j, QStringLiteral("1-next"), frame.adjusted(200, 200, -200, -200)));
+    EXPECT_TRUE(j.waitForPicture(QStringLiteral("1-next"), frame.adjusted(200, 200, -200, -200)));
 
     // Escape leaves full screen only: the lists again, on the channel Next chose.
     j.key(XK_Escape);
@@ -123,7 +107,7 @@ TEST(Journeys, FirstStartToLiveTvFullScreenNextAndBack) {
     ASSERT_TRUE(back) << j.output();
     EXPECT_EQ(back->number("selected"), 4);
     EXPECT_EQ(back->text("current"), next->text("current"));
-    EXPECT_TRUE(waitForPicture(j, QStringLiteral("1-back"), back->rect("preview"), "live"));
+    EXPECT_TRUE(j.waitForPicture(QStringLiteral("1-back"), back->rect("preview")));
     EXPECT_TRUE(j.running()) << "Escape out of full screen ended the program";
 
     ASSERT_TRUE(j.closeAndAnswerYes()) << j.output();

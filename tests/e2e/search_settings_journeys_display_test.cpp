@@ -60,7 +60,7 @@ TEST(Journeys, SearchNewsOpensAChannelPlayingInLiveTv) {
     }
     ASSERT_GT(expected, 0);
     EXPECT_EQ(found->number("channels"), expected);
-    j.settledShot(QStringLiteral("4-search"), "search");
+    j.settledShot(QStringLiteral("4-search"));
 
     // Down selects the first channel found and Enter opens it: Live TV with that channel, its
     // stream asked for.
@@ -166,7 +166,7 @@ TEST(Journeys, SettingsHideACategoryBehindThePinAndTheLanguageToArabicAndBack) {
 
     // Settings, Hide Live Categories: the first category checked, OK.
     ASSERT_TRUE(j.openMenu(journey::settings)) << j.output();
-    j.settledShot(QStringLiteral("5-settings"), "settings");
+    j.settledShot(QStringLiteral("5-settings"));
     ASSERT_TRUE(openSettingsEntry(j, kHideLiveEntry)) << j.output();
     const auto lockPage = j.waitFor(QStringLiteral("lock-categories"));
     ASSERT_TRUE(lockPage) << j.output();

@@ -67,6 +67,12 @@ private:
     QSize picture_;
 };
 
+// Asks for pictures at the size of the tile, as the screens' grids do.
+class TileDelegate : public LogDelegate {
+public:
+    QSize pictureSize(const QRect& itemRect) const override { return itemRect.size(); }
+};
+
 // A parent that sees the keys its child lets through.
 class KeySink : public QWidget {
 public:
@@ -524,6 +530,48 @@ TEST_F(RecordViewPicturesTest, AFlingAsksForPicturesOnlyWhereItStops) {
     }
     ASSERT_TRUE(qvtest::waitUntil([&] { return requestedRows().contains(range(215, 229)) && view->pendingPictureRequests() == 0; }));
     EXPECT_EQ(requestedRows(), afterFling | range(215, 229));
+}
+
+// Tiles that change size (the grid got narrower: a scroll bar came) show their pictures at
+// the new size, whether the pictures had come already or were still on their way.
+TEST_F(RecordViewPicturesTest, TilesThatChangeSizeShowTheirPicturesAtTheNewSize) {
+    struct Case {
+        const char* name;  // also the pictures' folder: each case's pictures are new to the loader
+        int delayMs;
+        bool arrivedFirst;
+    };
+    for (const Case& c : {Case{"arrived", 0, true}, Case{"travelling", 400, false}}) {
+        SCOPED_TRACE(c.name);
+        delayMs = c.delayMs;
+        auto* view = new RecordGridView(page());
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setColumns(5);
+        view->setTileAspect(0.8);
+        auto* log = new TileDelegate;
+        view->setDelegate(log);
+        auto* m = model(view);
+        m->setRecords(rows(15, server.base() + "/p/" + c.name + "/%1.png"));
+        view->setModel(m);
+        view->setGeometry(0, 0, 500, 375);  // tiles 100 x 125
+        view->show();
+        ASSERT_TRUE(qvtest::waitUntil([&] {
+            view->viewport()->repaint();
+            return c.arrivedFirst ? view->heldPictures() == 15 : view->pendingPictureRequests() == 15;
+        }));
+
+        view->setGeometry(0, 0, 400, 300);  // tiles 80 x 100
+        const QSize fitted = QSize(80, 100) * view->devicePixelRatioF();
+        const auto shownAtNewSize = [&] {
+            view->viewport()->repaint();
+            for (int row = 0; row < 15; ++row) {
+                const RecordPicture& picture = log->painted[row].picture;
+                if (picture.state != RecordPicture::State::loaded || picture.image.size() != fitted) return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(qvtest::waitUntil(shownAtNewSize, 5000)) << int(log->painted[0].picture.state);
+        delete view;
+    }
 }
 
 TEST_F(RecordViewPicturesTest, RequestsOfRowsThatLeftOrOfAChangedModelAreDropped) {

@@ -25,9 +25,12 @@ Account options: comma-separated items, for example
     exp=TEXT|null                   "exp_date" of the login reply (default: a year ahead;
                                     real panels also send "0", negative numbers or null)
     archive=N                       every N-th channel has catch-up (default 3; 0 = none)
-    pictures=remote|standin         where posters, covers and logos point: addresses of a
+    pictures=remote|standin|demo    where posters, covers and logos point: addresses of a
                                     panel's picture host that resolves nowhere (default), or
-                                    the stand-in's own /pictures/<kind>/<id>.png
+                                    the stand-in's own /pictures/<kind>/<id>.png; "demo" also
+                                    points season covers and episode pictures there and leaves
+                                    about one picture in ten out or broken (see
+                                    standin_picture), so that placeholders are seen too
     vod=file|hls                    container of movies and episodes: as generated (mp4, mkv,
                                     avi; default), or "m3u8" for all, which the stand-in's
                                     media serve as VOD playlists (as long as --vod-seconds)
@@ -50,6 +53,7 @@ import datetime
 import json
 import random
 import threading
+import zlib
 import zoneinfo
 
 # --- word lists -------------------------------------------------------------------------
@@ -132,6 +136,21 @@ def php_json(value):
     return text.replace("/", "\\/").encode("ascii")
 
 
+def standin_picture(base, kind, name, demo=False):
+    """The address of the stand-in's own picture of `kind` (vod, series, logo, season, episode).
+    The demo's pictures are each one of their own (/pictures/demo/...); about one in twenty is
+    left out ("") and one in twenty points at an address that answers 404, chosen by the name,
+    so that the placeholders of both cases are seen beside them."""
+    if not demo:
+        return "%s/pictures/%s/%s.png" % (base, kind, name)
+    slot = zlib.crc32(("%s/%s" % (kind, name)).encode("utf-8")) % 20
+    if slot == 0:
+        return ""
+    if slot == 1:
+        return "%s/pictures/broken/%s-%s.png" % (base, kind, name)
+    return "%s/pictures/demo/%s/%s.png" % (base, kind, name)
+
+
 def b64(text):
     return base64.b64encode(text.encode("utf-8")).decode("ascii")
 
@@ -175,8 +194,8 @@ class AccountOptions:
         elif key == "tz":
             self.tz = value
         elif key == "pictures":
-            if value not in ("remote", "standin"):
-                raise ValueError("pictures must be remote or standin")
+            if value not in ("remote", "standin", "demo"):
+                raise ValueError("pictures must be remote, standin or demo")
             self.pictures = value
         elif key == "vod":
             if value not in ("file", "hls"):
@@ -226,10 +245,12 @@ class Catalogue:
             return value
         return str(value)
 
-    def _picture(self, kind, name, remote):
-        """A picture address: the panel's picture host, or the stand-in's own pictures."""
-        if self.options.pictures == "standin":
-            return "%s/pictures/%s/%s.png" % (self.base, kind, name)
+    def _picture(self, kind, name, remote, demo_only=False):
+        """A picture address: the panel's picture host, or the stand-in's own pictures
+        (`demo_only`: only for the demo's pictures)."""
+        pictures = self.options.pictures
+        if pictures == "demo" or (pictures == "standin" and not demo_only):
+            return standin_picture(self.base, kind, name, pictures == "demo")
         return remote
 
     def _maybe_null(self, rng, value, share=7):
@@ -463,6 +484,7 @@ class Catalogue:
         episodes = {}
         position = 0
         for number, count in self.series_seasons(index):
+            season = "%d-s%d" % (SERIES_ID_BASE + index, number)
             seasons.append({
                 "air_date": "%s-01-01" % item["year"],
                 "episode_count": count,
@@ -471,8 +493,8 @@ class Catalogue:
                 "overview": "",
                 "season_number": number,
                 "vote_average": 0,
-                "cover": "https://img.example-panel.test/series/%d-s%d.jpg" % (SERIES_ID_BASE + index, number),
-                "cover_big": "https://img.example-panel.test/series/%d-s%d-big.jpg" % (SERIES_ID_BASE + index, number),
+                "cover": self._picture("season", season, "https://img.example-panel.test/series/%s.jpg" % season, True),
+                "cover_big": self._picture("season", season, "https://img.example-panel.test/series/%s-big.jpg" % season, True),
             })
             rng = self._rng(KIND_EPISODE, index * 100 + number)
             listed = []
@@ -492,7 +514,8 @@ class Catalogue:
                         "plot": "The %s returns to %s." % (rng.choice(NOUNS).lower(), rng.choice(PLACES)),
                         "duration_secs": duration,
                         "duration": "%02d:%02d:%02d" % (duration // 3600, duration // 60 % 60, duration % 60),
-                        "movie_image": "https://img.example-panel.test/episode/%d.jpg" % episode_id,
+                        "movie_image": self._picture("episode", episode_id,
+                                                     "https://img.example-panel.test/episode/%d.jpg" % episode_id, True),
                         "video": [] if self.options.has("video-array") else {"codec_name": "h264", "width": 1280, "height": 720},
                         "bitrate": rng.randrange(1000, 6000),
                         "rating": round(rng.uniform(5, 10), 1),

@@ -4,9 +4,11 @@
         the panel account's catalogue as an extended M3U file (live, movies, episodes), the
         address form that users paste as a panel playlist
   GET /m3u/corpus/<path>     a playlist of ../shared/corpus/m3u/ (e.g. iptv-org/de.m3u)
-  GET /m3u/generated.m3u?channels=N&movies=N&series=N&seed=N[&crlf=1][&bom=1][&notvg=1]
-        a generated playlist; series get consecutive "Title S01E02" entries
-  GET /m3u/demo.m3u          (with --demo) a small generated playlist
+  GET /m3u/generated.m3u?channels=N&movies=N&series=N&seed=N[&crlf=1][&bom=1][&notvg=1][&pictures=demo]
+        a generated playlist; series get consecutive "Title S01E02" entries; channel logos are
+        TMDB-style pictures and movies and series have none, unless pictures=demo gives them
+        all the stand-in's own (see catalogue.standin_picture)
+  GET /m3u/demo.m3u          (with --demo) a small generated playlist (--showcase: with pictures)
 
 Stream addresses follow the panel's shapes: <base>/live/<user>/<pass>/<id>.ts,
 <base>/movie/<user>/<pass>/<id>.<ext>, <base>/series/<user>/<pass>/<episode id>.<ext>;
@@ -19,7 +21,7 @@ import random
 import urllib.parse
 
 from catalogue import (CHANNEL_BRANDS, CHANNEL_GENRES, COUNTRIES, FOREIGN_TITLES, LIVE_CATEGORY_NAMES,
-                       MOVIE_CATEGORY_NAMES, SERIES_CATEGORY_NAMES, Catalogue, AccountOptions)
+                       MOVIE_CATEGORY_NAMES, SERIES_CATEGORY_NAMES, Catalogue, AccountOptions, standin_picture)
 from router import Response
 
 M3U_TYPE = "audio/x-mpegurl"
@@ -93,8 +95,12 @@ def corpus_playlist(base, account):
     return "".join(lines)
 
 
-def generated_playlist(base, channels, movies, series, seed, crlf=False, bom=False, notvg=False):
+def generated_playlist(base, channels, movies, series, seed, crlf=False, bom=False, notvg=False, pictures=False):
     rng = random.Random(seed)
+
+    def picture(kind, number, otherwise):
+        return standin_picture(base, kind, number, demo=True) if pictures else otherwise
+
     catalogue = Catalogue(AccountOptions("seed=%d" % seed))
     lines = ["#EXTM3U\n"]
     position = 0
@@ -110,18 +116,19 @@ def generated_playlist(base, channels, movies, series, seed, crlf=False, bom=Fal
     for index in range(channels):
         stream_id = 1 + index
         name = "%s: %s %s" % (rng.choice(COUNTRIES), rng.choice(CHANNEL_BRANDS), rng.choice(CHANNEL_GENRES))
-        add(name, "%s/t/p/w220_and_h330_face/logo%d.png" % (base, stream_id), rng.choice(LIVE_CATEGORY_NAMES),
-            "%s/live/m3u/m3u/%d.ts" % (base, stream_id))
+        add(name, picture("logo", stream_id, "%s/t/p/w220_and_h330_face/logo%d.png" % (base, stream_id)),
+            rng.choice(LIVE_CATEGORY_NAMES), "%s/live/m3u/m3u/%d.ts" % (base, stream_id))
     for index in range(movies):
         title = catalogue._movie_title(rng) if rng.randrange(10) else rng.choice(FOREIGN_TITLES)
-        add("%s (%d)" % (title, rng.randrange(1960, 2025)), "", rng.choice(MOVIE_CATEGORY_NAMES),
-            "%s/movie/m3u/m3u/%d.mp4" % (base, 100001 + index))
+        add("%s (%d)" % (title, rng.randrange(1960, 2025)), picture("vod", 100001 + index, ""),
+            rng.choice(MOVIE_CATEGORY_NAMES), "%s/movie/m3u/m3u/%d.mp4" % (base, 100001 + index))
     for index in range(series):
         title = catalogue._series_title(rng)
         group = rng.choice(SERIES_CATEGORY_NAMES)
+        cover = picture("series", 5001 + index, "")
         for season in range(1, rng.randrange(2, 4)):
             for episode in range(1, rng.randrange(3, 7)):
-                add("%s S%02dE%02d" % (title, season, episode), "", group,
+                add("%s S%02dE%02d" % (title, season, episode), cover, group,
                     "%s/series/m3u/m3u/%d.mp4" % (base, 3000000 + index * 200 + season * 20 + episode))
     text = "".join(lines)
     if crlf:
@@ -136,7 +143,8 @@ def add_arguments(parser):
         "M3U playlists",
         "<any folder>/get.php?username=U&password=P&type=m3u_plus (a panel account as M3U), "
         "/m3u/corpus/<path> (../shared/corpus/m3u/), /m3u/generated.m3u?channels=N&movies=N&series=N"
-        "&seed=N[&crlf=1][&bom=1][&notvg=1], and /m3u/demo.m3u with --demo. Faults: control.py's path "
+        "&seed=N[&crlf=1][&bom=1][&notvg=1][&pictures=demo], and /m3u/demo.m3u with --demo (with pictures "
+        "with --showcase). Faults: control.py's path "
         "faults (POST /_control/fault).")
 
 
@@ -175,11 +183,13 @@ def register(router, config):
         text = generated_playlist(base, int_arg(request, "channels", 20), int_arg(request, "movies", 10),
                                   int_arg(request, "series", 3), int_arg(request, "seed", 1),
                                   crlf=request.arg("crlf") == "1", bom=request.arg("bom") == "1",
-                                  notvg=request.arg("notvg") == "1")
+                                  notvg=request.arg("notvg") == "1", pictures=request.arg("pictures") == "demo")
         return Response(200, text.encode("utf-8"), M3U_TYPE)
 
+    showcase = getattr(args, "showcase", False)
+
     def demo(request):
-        return Response(200, generated_playlist(base, 60, 40, 8, 3).encode("utf-8"), M3U_TYPE)
+        return Response(200, generated_playlist(base, 60, 40, 8, 3, pictures=showcase).encode("utf-8"), M3U_TYPE)
 
     router.add("GET", r"(?:/.*)?/get\.php", get_php)
     router.add("GET", r"/m3u/corpus/(.+)", corpus_file)

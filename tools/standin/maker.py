@@ -13,7 +13,8 @@ separators, token factor, application type) come from the --env file. "authentic
 all six token headers against its own computation and the time stamp they carry.
 
 Devices are known by their id and keep their playlists and PIN for the run. A new device
-gets a demo playlist (id 0), an M3U playlist and a panel account served by this stand-in.
+gets a demo playlist (id 0), an M3U playlist and a panel account served by this stand-in; with
+--showcase the panel account comes first (a first start selects it) and every list has pictures.
 
 Test control (besides control.py's generic faults):
   POST /_control/maker/mode      {"route": "authenticate", "mode": "no-data", "count": null}
@@ -66,24 +67,28 @@ def add_arguments(parser):
                        help="latest version offered to devices (default: APP_VERSION of --env)")
 
 
-def default_playlists(base):
+def default_playlists(base, showcase=False):
     """A new device's playlists: the demo list (served with --demo), a generated M3U list and
-    the demo panel account (--demo) in the address form users paste."""
-    return [
-        {"id": 0, "name": "Demo", "url": base + "/m3u/demo.m3u", "is_protected": 0},
-        {"id": 1, "name": "World channels",
-         "url": base + "/m3u/generated.m3u?channels=40&movies=20&series=5&seed=7", "is_protected": 0},
-        {"id": 2, "name": "Panel account",
-         "url": base + "/panel/get.php?username=demo&password=demo&type=m3u_plus", "is_protected": "0"},
-    ]
+    the demo panel account (--demo) in the address form users paste. The showcase puts the
+    panel account, which has the most to show (details, cast, seasons, guide), first."""
+    generated = base + "/m3u/generated.m3u?channels=40&movies=20&series=5&seed=7"
+    demo = {"id": 0, "name": "Demo", "url": base + "/m3u/demo.m3u", "is_protected": 0}
+    world = {"id": 1, "name": "World channels", "url": generated, "is_protected": 0}
+    panel = {"id": 2, "name": "Panel account",
+             "url": base + "/panel/get.php?username=demo&password=demo&type=m3u_plus", "is_protected": "0"}
+    if not showcase:
+        return [demo, world, panel]
+    world["url"] = generated + "&pictures=demo"
+    panel["name"], demo["name"] = "Demo panel", "Demo M3U"
+    return [panel, demo, world]
 
 
 class Device:
-    def __init__(self, device_id, mac, base):
+    def __init__(self, device_id, mac, base, showcase=False):
         self.device_id = device_id
         self.mac = mac or self._made_up_mac(device_id)
         self.key = str(int(hashlib.sha256(device_id.encode("utf-8")).hexdigest(), 16) % 1000000).zfill(6)
-        self.playlists = default_playlists(base)
+        self.playlists = default_playlists(base, showcase)
         self.next_id = 3
 
     @staticmethod
@@ -104,6 +109,7 @@ class MakerApi:
         args = config.get("args")
         env = config.get("env") or {}
         self.base = config.get("base") or ""
+        self.showcase = getattr(args, "showcase", False)
         self.window = getattr(args, "maker_token_window", 300.0)
         self.latest = getattr(args, "maker_latest_version", None) or env.get("APP_VERSION", "")
         self.lock = threading.Lock()
@@ -195,7 +201,7 @@ class MakerApi:
         with self.lock:
             device = self.devices.get(device_id)
             if device is None:
-                device = self.devices[device_id] = Device(device_id, mac, self.base)
+                device = self.devices[device_id] = Device(device_id, mac, self.base, self.showcase)
             return device
 
     def check_tokens(self, request, device_id, version):

@@ -6,16 +6,18 @@ At first use ffmpeg (Debian's) writes into tools/standin/media/:
   test.mp4   MP4 (+faststart), H.264 + two AAC audio tracks + a French mov_text subtitle
   hls/       the TS cut into 2-second segments (seg0.ts ...)
 Every file is exactly LOOP_SECONDS long, so a loop of the TS with shifted timestamps is an
-endless stream whose clock never jumps.
+endless stream whose clock never jumps. With --showcase also:
+  showcase.mp4  MP4 (+faststart), the TS looped for --vod-seconds without encoding again (its
+                two audio tracks) + a French subtitle that tells the time
 
 Addresses (any user name and password are accepted):
   /live/<user>/<pass>/<id>.ts            live MPEG-TS: endless, no Content-Length, paced in real time
   /live/<user>/<pass>/<id>.m3u8          live HLS: a sliding window over the looping segments
   /movie/<user>/<pass>/<id>.<ext>        a file with Range support: .ts -> test.ts,
   /series/<user>/<pass>/<id>.<ext>       .m3u8 -> a VOD HLS playlist, anything else -> test.mp4
-                                         (an id "<N>s-<anything>" makes the VOD playlist N
-                                         seconds long, other ids --vod-seconds: the segments
-                                         loop with one clock)
+                                         (showcase.mp4 with --showcase) (an id "<N>s-<anything>"
+                                         makes the VOD playlist N seconds long, other ids
+                                         --vod-seconds: the segments loop with one clock)
   /streaming/timeshift.php?username=&password=&stream=&start=&duration=
                                          the recording: test.ts as a file
   /media/<name>                          the generated files themselves
@@ -45,10 +47,12 @@ Faults, for tests (the router's generic faults also apply to these paths):
       password (catch-up requests: stream, start, duration)
 """
 
+import argparse
 import fcntl
 import functools
 import hashlib
 import json
+import mmap
 import os
 import re
 import shutil
@@ -68,6 +72,10 @@ MEDIA_DIR = os.path.join(HERE, "media")
 # 6 s = 150 video frames at 25 fps = 250 MP2 frames of 1152 samples at 48 kHz: both tracks end
 # exactly where the next loop starts.
 LOOP_SECONDS = 6
+# Long enough to seek in, leave and resume, and reach the next episode; the longest showcase
+# file is an hour (some 450 MB).
+SHOWCASE_VOD_SECONDS = 300
+SHOWCASE_MAX_SECONDS = 3600
 SEGMENT_SECONDS = 2
 SEGMENTS = LOOP_SECONDS // SEGMENT_SECONDS
 LIVE_WINDOW = 3  # segments in the live HLS playlist
@@ -130,10 +138,37 @@ def _generate(target):
         raise RuntimeError("expected %d HLS segments, ffmpeg wrote %d" % (SEGMENTS, len(found)))
 
 
-def ensure_media():
-    """Generates the files once; several stand-ins starting together generate them once."""
-    stamp = hashlib.sha256(_recipe().encode()).hexdigest()
-    stamp_path = os.path.join(MEDIA_DIR, "recipe.sha256")
+def showcase_subtitles(seconds):
+    """The French lines of test.mp4 through every loop, each with the time it starts at."""
+    cues = []
+    lines = [block.split("\n", 2)[2] for block in SUBTITLES_FR.strip().split("\n\n")]
+    step = LOOP_SECONDS // len(lines)
+
+    def stamp(t):
+        return "%02d:%02d:%02d,000" % (t // 3600, t // 60 % 60, t % 60)
+
+    for start in range(0, seconds, step):
+        text = "%s (%d:%02d)" % (lines[start // step % len(lines)], start // 60, start % 60)
+        cues.append("%d\n%s --> %s\n%s\n" % (len(cues) + 1, stamp(start), stamp(min(start + step, seconds)), text))
+    return "\n".join(cues)
+
+
+def _generate_showcase(target, seconds):
+    loops = -(-seconds // LOOP_SECONDS)
+    with open(os.path.join(target, "showcase.srt"), "w", encoding="utf-8") as handle:
+        handle.write(showcase_subtitles(seconds))
+    _ffmpeg(["-stream_loop", str(loops - 1), "-i", os.path.join(MEDIA_DIR, "test.ts"), "-i", "showcase.srt",
+             "-map", "0:v", "-map", "0:a", "-map", "1:s", "-t", str(seconds), "-c", "copy", "-c:s", "mov_text"] +
+            _TRACK_NAMES + ["-metadata:s:s:0", "language=fra", "-metadata:s:s:0", "title=Francais",
+                            "-metadata:s:s:0", "handler_name=Francais", "-movflags", "+faststart", "showcase.mp4"], target)
+    os.remove(os.path.join(target, "showcase.srt"))
+
+
+def _ensure(stamp_name, recipe, generate):
+    """Runs `generate(folder)` once per recipe, moving what it wrote into MEDIA_DIR; several
+    stand-ins starting together generate the files once."""
+    stamp = hashlib.sha256(recipe.encode()).hexdigest()
+    stamp_path = os.path.join(MEDIA_DIR, stamp_name)
     os.makedirs(MEDIA_DIR, exist_ok=True)
     with open(os.path.join(MEDIA_DIR, ".lock"), "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
@@ -145,7 +180,7 @@ def ensure_media():
             pass
         work = tempfile.mkdtemp(prefix="gen-", dir=MEDIA_DIR)
         try:
-            _generate(work)
+            generate(work)
             for name in os.listdir(work):
                 final = os.path.join(MEDIA_DIR, name)
                 if os.path.isdir(final):
@@ -155,6 +190,21 @@ def ensure_media():
                 handle.write(stamp)
         finally:
             shutil.rmtree(work, ignore_errors=True)
+
+
+def ensure_media():
+    _ensure("recipe.sha256", _recipe(), _generate)
+
+
+def ensure_showcase_media(seconds):
+    """The showcase's movie of `seconds` (made from test.ts: after ensure_media)."""
+    recipe = json.dumps([_recipe(), seconds, showcase_subtitles(seconds), _TRACK_NAMES, 1])
+    _ensure("showcase.sha256", recipe, lambda target: _generate_showcase(target, seconds))
+
+
+def showcase_seconds(args):
+    """How long the showcase's movies and episodes are: --vod-seconds, at most an hour."""
+    return max(LOOP_SECONDS, min(getattr(args, "vod_seconds", None) or SHOWCASE_VOD_SECONDS, SHOWCASE_MAX_SECONDS))
 
 
 @functools.lru_cache(maxsize=4)
@@ -299,14 +349,19 @@ PREFIX = r"(?:/[^?]*?)?/?"
 
 def add_arguments(parser):
     group = parser.add_argument_group("test media")
-    group.add_argument("--vod-seconds", type=int, default=LOOP_SECONDS,
+    group.add_argument("--vod-seconds", type=int, default=None,
                        help="length of the VOD HLS playlists of movies and episodes whose id names "
-                            "none (default %(default)s)")
+                            "none (default %d; with --showcase %d, and the length of its movie files, "
+                            "at most %d)" % (LOOP_SECONDS, SHOWCASE_VOD_SECONDS, SHOWCASE_MAX_SECONDS))
 
 
 def register(router, config):
+    args = config.get("args")
+    showcase = getattr(args, "showcase", False)
     ensure_media()
-    vod_seconds = getattr(config.get("args"), "vod_seconds", None) or LOOP_SECONDS
+    vod_seconds = showcase_seconds(args) if showcase else getattr(args, "vod_seconds", None) or LOOP_SECONDS
+    if showcase:
+        ensure_showcase_media(vod_seconds)
     with open(os.path.join(MEDIA_DIR, "test.ts"), "rb") as handle:
         ts_looper = TsLooper(handle.read(), LOOP_SECONDS)
     seg_loopers = []
@@ -381,7 +436,7 @@ def register(router, config):
             handler.send_header("Content-Range", "bytes %d-%d/%d" % (start, end, size))
         handler.end_headers()
         if request.method != "HEAD":
-            write_all(request, [data[start:end + 1]], fault)
+            write_all(request, [memoryview(data)[start:end + 1]], fault)
         response = Response()
         response.streamed = True
         return response
@@ -453,7 +508,7 @@ def register(router, config):
             return vod_playlist("%s/seg" % stream_id, stream_id)
         if ext == "ts":
             return send_file(request, ts_looper.data, "video/mp2t", fault)
-        return send_file(request, read("test.mp4"), "video/mp4", fault)
+        return send_file(request, read("showcase.mp4" if showcase else "test.mp4"), "video/mp4", fault)
 
     def vod_segment(request, kind, user, password, stream_id, number):
         fault, early = note(request)
@@ -479,9 +534,10 @@ def register(router, config):
     cache = {}
 
     def read(name):
+        # Mapped, not read: the showcase's movie may be hundreds of MB.
         if name not in cache:
             with open(os.path.join(MEDIA_DIR, name), "rb") as handle:
-                cache[name] = handle.read()
+                cache[name] = mmap.mmap(handle.fileno(), 0, access=mmap.ACCESS_READ)
         return cache[name]
 
     def raw(request, name):
@@ -618,7 +674,13 @@ def register(router, config):
 
 if __name__ == "__main__":
     # `media.py --prepare` makes the test files ahead of time, so that no stand-in started by
-    # a test pays for the encoding while its caller waits for the first line.
-    if sys.argv[1:] != ["--prepare"]:
-        sys.exit("usage: media.py --prepare")
+    # a test pays for the encoding while its caller waits for the first line; scripts/run
+    # makes the showcase's movie the same way.
+    parser = argparse.ArgumentParser(description="Makes the stand-in's test media ahead of time.")
+    parser.add_argument("--prepare", action="store_true", required=True)
+    parser.add_argument("--showcase", action="store_true", help="the showcase's movie too")
+    add_arguments(parser)
+    options = parser.parse_args()
     ensure_media()
+    if options.showcase:
+        ensure_showcase_media(showcase_seconds(options))

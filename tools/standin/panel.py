@@ -30,9 +30,14 @@ Control routes for tests (faults by action, on top of control.py's faults by pat
   POST /_control/panel/reset-hits
   GET  /_control/panel/size?user=U   bytes of each list reply of the account
 
-Pictures of accounts made with pictures=standin:
-  GET  /pictures/<kind>/<id>.png  a poster (vod, series: 300 x 450) or a logo (logo: 200 x 200),
-                                  one of a few dozen gradients chosen by the name, cacheable
+Pictures of accounts made with pictures=standin or pictures=demo:
+  GET  /pictures/<kind>/<id>.png  a poster (vod, series, season: 300 x 450), a logo (logo:
+                                  200 x 200) or an episode's still (episode: 480 x 270), one of
+                                  a few dozen gradients chosen by the name, cacheable; other
+                                  kinds (the demo's broken pictures) answer 404
+  GET  /pictures/demo/<kind>/<id>.png
+                                  the same, but a gradient of its own for every name: the demo's
+                                  pictures are looked at side by side
 """
 
 import json
@@ -75,6 +80,8 @@ DEMO_ACCOUNTS = [
                          "added-empty,empty-objects,episodes-array,video-array,nulls,text-html,"
                          "separators,epg-malformed"),
 ]
+# What the demo account adds for the run a person watches (--showcase): pictures that load.
+SHOWCASE_OPTIONS = {"demo": "pictures=demo"}
 
 
 def add_arguments(parser):
@@ -84,8 +91,9 @@ def add_arguments(parser):
         "actions get_vod_categories, get_series_categories, get_live_categories, get_vod_streams, "
         "get_series, get_live_streams, get_simple_data_table, get_vod_info, get_series_info. "
         "Account corpus:corpus serves ../shared/corpus/panel/; --demo adds demo:demo and quirks:quirks "
-        "(every real-panel quirk). Per-action faults and accounts at run time: POST /_control/panel/fault, "
-        "/_control/panel/clear, /_control/panel/account; GET /_control/panel/hits (see panel.py).")
+        "(every real-panel quirk), --showcase gives demo:demo pictures=demo. Per-action faults and accounts "
+        "at run time: POST /_control/panel/fault, /_control/panel/clear, /_control/panel/account; GET "
+        "/_control/panel/hits (see panel.py).")
     group.add_argument("--panel-account", action="append", default=[], metavar="USER:PASS[:OPTIONS]",
                        help="add a panel account with a generated catalogue; OPTIONS is a comma-separated "
                             "list such as movies=50000,series=10000,channels=20000,seed=7,ids=mixed,"
@@ -127,7 +135,10 @@ class PanelService:
         corpus = os.path.join(getattr(args, "corpus", DEFAULT_CORPUS), "panel")
         self.accounts["corpus"] = Account("corpus", "corpus", corpus=corpus)
         if getattr(args, "demo", False):
+            showcase = getattr(args, "showcase", False)
             for user, password, options in DEMO_ACCOUNTS:
+                if showcase and user in SHOWCASE_OPTIONS:
+                    options += "," + SHOWCASE_OPTIONS[user]
                 self.accounts[user] = Account(user, password, options, base=config.get("base"))
         for text in getattr(args, "panel_account", []) or []:
             account = parse_account(text, config.get("base"))
@@ -301,7 +312,8 @@ def apply_fault(request, response, fault):
     return response
 
 
-PICTURE_SIZES = {"vod": (300, 450), "series": (300, 450), "logo": (200, 200)}
+PICTURE_SIZES = {"vod": (300, 450), "series": (300, 450), "season": (300, 450), "logo": (200, 200),
+                 "episode": (480, 270)}
 PICTURE_VARIANTS = 48
 
 
@@ -314,23 +326,31 @@ class Pictures:
         self.lock = threading.Lock()
         self.encoded = {}
 
-    def picture(self, request, kind, name):
+    def _answer(self, kind, name, key, seed):
         size = PICTURE_SIZES.get(kind)
         if size is None or not name.endswith(".png"):
             return Response(404, b"not found", "text/plain")
-        variant = zlib.crc32(("%s/%s" % (kind, name)).encode("utf-8")) % PICTURE_VARIANTS
         with self.lock:
-            body = self.encoded.get((kind, variant))
+            body = self.encoded.get(key)
             if body is None:
-                body = png(variant * 7919 + len(kind), *size)
-                self.encoded[(kind, variant)] = body
+                body = png(seed, *size)
+                self.encoded[key] = body
         return Response(200, body, "image/png", headers={"Cache-Control": "max-age=31536000"})
+
+    def picture(self, request, kind, name):
+        variant = zlib.crc32(("%s/%s" % (kind, name)).encode("utf-8")) % PICTURE_VARIANTS
+        return self._answer(kind, name, (kind, variant), variant * 7919 + len(kind))
+
+    def demo_picture(self, request, kind, name):
+        # A demo account has a few thousand pictures at most, a few KB each.
+        return self._answer(kind, name, ("demo", kind, name), zlib.crc32(("%s/%s" % (kind, name)).encode("utf-8")))
 
 
 def register(router, config):
     service = PanelService(config)
     pictures = Pictures()
     router.add("GET", r"/pictures/([a-z]+)/([^/]+)", pictures.picture)
+    router.add("GET", r"/pictures/demo/([a-z]+)/([^/]+)", pictures.demo_picture)
     config["panel"] = service
     router.add("GET", r"/_control/panel/hits", service.control_hits)
     router.add("GET", r"/_control/panel/size", service.control_size)

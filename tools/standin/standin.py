@@ -21,6 +21,7 @@ from http.server import ThreadingHTTPServer
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from router import Router, Handler  # noqa: E402
+from media import SHOWCASE_VOD_SECONDS  # noqa: E402
 
 # Service modules, each with register(router, config). Missing ones are skipped so the
 # stand-in runs with whatever services exist.
@@ -38,7 +39,13 @@ def parse_args(argv):
     parser.add_argument("--time-limit", type=float, default=3600.0,
                         help="stop after this many seconds (default 3600)")
     parser.add_argument("--demo", action="store_true",
-                        help="serve the demo device, playlists and catalogues used by scripts/run")
+                        help="serve the demo device, playlists and catalogues (as the tests know them)")
+    parser.add_argument("--showcase", action="store_true",
+                        help="the demo as scripts/run shows it (implies --demo): the demo device's panel "
+                             "account first, its catalogue and playlists with the stand-in's own pictures "
+                             "(about one in ten missing or broken), movies and episodes as long as "
+                             "--vod-seconds (%d s unless given) with two audio tracks and subtitles"
+                             % SHOWCASE_VOD_SECONDS)
     parser.add_argument("--quiet", action="store_true", help="do not log requests")
     for name in SERVICE_MODULES:
         try:
@@ -48,7 +55,9 @@ def parse_args(argv):
         add = getattr(module, "add_arguments", None)
         if add:
             add(parser)
-    return parser.parse_args(argv)
+    args = parser.parse_args(argv)
+    args.demo = args.demo or args.showcase
+    return args
 
 
 def read_env(path):

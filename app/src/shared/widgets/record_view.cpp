@@ -421,9 +421,11 @@ void RecordView::updatePictures() {
         if (size.isEmpty()) continue;
         const QString url = pictureUrl(row);
         if (url.isEmpty() || failed_.contains(url)) continue;
-        if (auto it = shown_.constFind(row); it != shown_.constEnd() && it->url == url) continue;
+        // A tile that changed size (the grid narrowed) needs its picture at the new size: one
+        // on its way at the old size would arrive where nobody draws it.
+        if (auto it = shown_.constFind(row); it != shown_.constEnd() && it->url == url && it->size == size) continue;
         if (auto it = requests_.find(row); it != requests_.end()) {
-            if (it->url == url && it->context) continue;
+            if (it->url == url && it->size == size && it->context) continue;
             delete it->context.data();
             requests_.erase(it);
         }
@@ -432,7 +434,7 @@ void RecordView::updatePictures() {
             continue;
         }
         auto* context = new QObject(this);
-        requests_.insert(row, Request{context, url});
+        requests_.insert(row, Request{context, url, size});
         loadPicture(url, size * viewport()->devicePixelRatioF(), context, [this, row, url](const QImage& image) { onPicture(row, url, image); });
     }
 }

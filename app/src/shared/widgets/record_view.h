@@ -174,6 +174,7 @@ private:
     struct Request {
         QPointer<QObject> context;
         QString url;
+        QSize size;  // the loader keeps a picture at the size it was asked for
     };
     struct Shown {
         QString url;
