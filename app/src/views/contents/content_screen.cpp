@@ -23,6 +23,7 @@
 #include "shared/widgets/styled_label.h"
 #include "views/contents/catalogue_lists.h"
 #include "views/contents/content_detail_pages.h"
+#include "views/contents/item_lock.h"
 #include "views/contents/widgets/content_detail_panel.h"
 
 #include <QEvent>
@@ -337,6 +338,12 @@ void ContentScreen::showPanel() {
 
 void ContentScreen::selectCategory(int index) {
     if (index < 0 || index >= categories_.size()) return;
+    openedCategoryId_ = categories_[index]->id;
+    showCategory(index);
+}
+
+void ContentScreen::showCategory(int index) {
+    if (index < 0 || index >= categories_.size()) return;
     selectedCategoryIndex_ = index;
     selectedCategory_ = categories_[index];
     selectedItemIndex_ = -1;
@@ -366,23 +373,22 @@ void ContentScreen::onCategoryDropped(int from, int to) {
     for (const CategoryModelPtr& category : categories_) shown.append(category->id);
     order_.drop(shown, from, to, getIt().get<StorageRepository>());
     rebuildNeeded_ = true;
-    selectCategory(to);
+    // Dropped, not opened by a tap: an adult category's PIN was not asked.
+    openedCategoryId_.clear();
+    showCategory(to);
 }
 
 void ContentScreen::onClickContent(int index) {
     const ContentModelPtr item = items_->at(index);
     if (!item) return;
-    const QString categoryTitle = selectedCategory_ ? selectedCategory_->title : QString();
-    // A category whose title looks adult asked for the PIN when it was chosen.
-    if (!UtilRepository::isAdult(categoryTitle) && UtilRepository::isAdult(item->title)) {
-        QPointer<ContentScreen> self(this);
-        const PageGuard::Token live = guard_->token();
-        getIt().get<UtilRepository>().showLockAlert(this, [self, live, item, index] {
-            if (self && live) self->goToDetail(item, index);
-        });
-        return;
-    }
-    goToDetail(item, index);
+    const CategoryModelPtr own = ItemLock::categoryOf(builtCategories_, item->categoryId);
+    const bool rowOpened = selectedCategory_ && selectedCategoryIndex_ >= 0 && selectedCategory_->id == openedCategoryId_;
+    QPointer<ContentScreen> self(this);
+    const PageGuard::Token live = guard_->token();
+    ItemLock::open(this, ItemLock::asksPin(item->title, own.get(), rowOpened ? selectedCategory_.get() : nullptr),
+                   [self, live, item, index] {
+                       if (self && live) self->goToDetail(item, index);
+                   });
 }
 
 void ContentScreen::goToDetail(const ContentModelPtr& item, int index) {
@@ -404,6 +410,7 @@ void ContentScreen::setContentType(int type) {
     if (next == kind_) return;
     selectedCategoryIndex_ = -1;
     selectedItemIndex_ = -1;
+    openedCategoryId_.clear();
     if (!categories_.isEmpty() && items_->size() > 0) {
         panelTitle_.clear();
         texts_.plot.clear();
