@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 #include <QUrlQuery>
@@ -38,6 +39,11 @@
 #include <atomic>
 
 using qvtest::UiHarness;
+
+// The panel's texts by name in failure messages.
+void PrintTo(const ContentDetailTexts& t, std::ostream* os) {
+    *os << QStringList{t.plot, t.year, t.duration, t.languageCount, t.rating, t.genre, t.codec}.join(u'|').toStdString();
+}
 
 namespace {
 
@@ -90,6 +96,10 @@ protected:
             reply.body = QStringLiteral(R"({"info":{"plot":"Plot of %1","releasedate":"2001-01-01","duration":"01:45:00","genre":"Drama"}})")
                              .arg(id)
                              .toUtf8();
+            if (failing.contains(id)) {
+                reply.status = 500;
+                reply.body = "{}";
+            }
             return reply;
         });
         content = new RecordedContentBloc;
@@ -162,6 +172,7 @@ protected:
     LoopbackServer server;
     QStringList requested;
     QHash<QString, int> delays;
+    QSet<QString> failing;
     RecordedContentBloc* content = nullptr;
     EpisodsBloc* episods = nullptr;
     QWidget* page = nullptr;
@@ -418,6 +429,37 @@ TEST_F(ContentScreenTest, TheOtherKindInPlaceWithItsOwnHiddenCategoriesAndResume
     screen->setContentType(int(ContentsType::movie));
     EXPECT_EQ(categoryIds(), QStringList({"continue-watching", "all", "favorites", "10", "20", "30"}));
     EXPECT_EQ(screen->selectedCategoryIndex(), 1);
+}
+
+// What the panel shows when the home menu hands the screen the other kind: the first series'
+// title alone until its details come, and when they never come, nothing of the last movie.
+TEST_F(ContentScreenTest, NoTextOfTheLastMovieStaysUnderTheFirstSeries) {
+    const QList<ContentModelPtr> series{record("s1", "Lost", "s10", "9"), record("s2", "Dark", "s10", "8")};
+    const QList<CategoryModelPtr> seriesCategories{std::make_shared<CategoryModel>("recent", "Recently Viewed"),
+                                                   std::make_shared<CategoryModel>("all", "ALL"),
+                                                   std::make_shared<CategoryModel>("s10", "Crime")};
+    publish(someMovies(), movieCategories(), series, seriesCategories);
+    open();
+    settled();
+    ASSERT_EQ(screen->detailPanel()->firstLine(), QStringList({"2001", ".", "1hr 45min", ".", "1 Language"}));
+    ASSERT_EQ(screen->detailTexts().genre, "Drama");
+    // The first series' details come late, and then fail.
+    delays.insert("s1", 300);
+    failing.insert("s1");
+
+    // As the home screen does for its Series entry.
+    screen->setContentType(int(ContentsType::series));
+    const auto nothingOfTheMovie = [&] {
+        EXPECT_EQ(screen->panelTitle(), "Lost");
+        EXPECT_EQ(screen->titleView()->text(), "Lost");
+        EXPECT_EQ(screen->detailTexts(), ContentDetailTexts());
+        EXPECT_TRUE(screen->detailPanel()->firstLine().isEmpty());
+        EXPECT_TRUE(screen->detailPanel()->plotAsShown().join("").isEmpty());
+    };
+    nothingOfTheMovie();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return requested.contains("s1"); }));
+    qvtest::spin(400);  // the failed reply is in
+    nothingOfTheMovie();
 }
 
 TEST_F(ContentScreenTest, AnM3uSeriesOpensWithItsEpisodesAndAPanelSeriesAtOnce) {

@@ -180,7 +180,7 @@ void ContentScreen::connectToContent() {
 void ContentScreen::afterFirstLayout() {
     // The panel stays hidden until the first item's details arrive.
     panelTitle_.clear();
-    texts_.plot.clear();
+    texts_ = ContentDetailTexts();
     panelCover_.clear();
     showPanel();
 }
@@ -281,6 +281,8 @@ void ContentScreen::getContentData(const ContentState& state) {
         selectItem(0, first);
         panelTitle_ = first->title;
         panelCover_ = first->icon;
+        // Until its own details come, nothing of the item shown before stays.
+        texts_ = ContentDetailTexts();
         if (setCoverImage_) setCoverImage_(first->icon);
         loadDetails(first);
     }
@@ -324,9 +326,8 @@ QCoro::Task<> ContentScreen::loadDetails(ContentModelPtr item) {
     if (!live) co_return;
     panelTitle_ = item->title;
     panelCover_ = item->icon;
-    if (!details.isEmpty() && details.contains("info")) {
-        texts_ = ContentDetailTexts::fromDetails(kind, details);
-    }
+    // A failed request leaves the title alone, never texts of another item.
+    texts_ = !details.isEmpty() && details.contains("info") ? ContentDetailTexts::fromDetails(kind, details) : ContentDetailTexts();
     showPanel();
 }
 
@@ -411,10 +412,11 @@ void ContentScreen::setContentType(int type) {
     selectedCategoryIndex_ = -1;
     selectedItemIndex_ = -1;
     openedCategoryId_.clear();
+    // Nothing of the other kind's item stays while the first of this kind awaits its details.
+    panelTitle_.clear();
+    texts_ = ContentDetailTexts();
+    panelCover_.clear();
     if (!categories_.isEmpty() && items_->size() > 0) {
-        panelTitle_.clear();
-        texts_.plot.clear();
-        panelCover_.clear();
         categoryList_->scrollToRow(0, kScrollMs);
         grid_->scrollToRow(0, kScrollMs);
     }
