@@ -19,6 +19,7 @@
 #include "shared/widgets/order_by_btn.h"
 #include "shared/widgets/pin_code_widget.h"
 #include "shared/widgets/record_grid_view.h"
+#include "shared/widgets/search_view.h"
 #include "support/loopback_server.h"
 #include "support/test_support.h"
 #include "support/ui_harness.h"
@@ -28,6 +29,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
 #include <QSet>
 #include <QTest>
 #include <QThread>
@@ -110,8 +112,14 @@ protected:
         BlocProvider::provide<ContentBloc>(page, content);
         BlocProvider::provide<EpisodsBloc>(page, episods);
         ContentDetailPages::clear();
+        // The search fields write the content state's texts, as the root has them do.
+        SearchView::setContentSearch({[this](bool isItemSearch, const QString& text) { content->searchTitle(isItemSearch, text); },
+                                      [this](bool isItemSearch) {
+                                          return isItemSearch ? content->state().searchTitle : content->state().secondSearchTitle;
+                                      }});
     }
     void TearDown() override {
+        SearchView::setContentSearch({});
         ContentDetailPages::clear();
         delete screen.data();
         delete content;
@@ -336,6 +344,52 @@ TEST_F(ContentScreenTest, TheSortButtonOrdersTheGridFromItsTop) {
     ASSERT_TRUE(qvtest::waitUntil([&] { return screen->contentsView()->scrollOffset() == 0; }, 2000));
     screen->orderButton()->choose(4);
     EXPECT_EQ(shownIds().first(), "12");
+}
+
+// The frame and the panel describe one item after the grid got another list: the hovered
+// "Cars" where the new order or the item search put it, or, once the search leaves it out,
+// the first item shown with its own details.
+TEST_F(ContentScreenTest, TheSelectionFollowsItsItemIntoAnotherOrderOrASearch) {
+    struct Case {
+        const char* name;
+        int order;           // a sort position chosen in the menu, or -1
+        const char* search;  // typed into the item search, or null
+        const char* selected;
+    };
+    for (const Case& c : {Case{"A-Z", 3, nullptr, "4"}, Case{"a search that keeps it", -1, "ar", "4"},
+                          Case{"a search that leaves it out", -1, "far", "6"}}) {
+        SCOPED_TRACE(c.name);
+        publish(someMovies());
+        open();
+        settled();
+        hover(3);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return screen->detailTexts().plot == "Plot of 4"; }));
+        ASSERT_EQ(screen->panelTitle(), "Cars");
+        if (c.order >= 0) {
+            OrderByBtn* button = screen->orderButton();
+            QTest::mouseMove(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QListView* menu = button->menuList();
+            ASSERT_TRUE(menu);
+            QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualRect(menu->model()->index(c.order, 0)).center());
+            ASSERT_EQ(screen->sortIndex(), c.order);
+        } else {
+            QLineEdit* field = screen->itemSearch()->field();
+            QTest::mouseMove(field);
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClicks(field, c.search, Qt::NoModifier, 40);
+            ASSERT_TRUE(qvtest::waitUntil([&] { return content->state().searchTitle == c.search; }));
+            qvtest::spin(10);
+        }
+        const int row = screen->contentsView()->selectedRow();
+        EXPECT_EQ(row, screen->selectedItemIndex());
+        ASSERT_TRUE(screen->itemAt(row)) << row << " of " << screen->itemCount();
+        EXPECT_EQ(screen->itemAt(row)->id, c.selected);
+        EXPECT_EQ(screen->panelTitle(), screen->itemAt(row)->title);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return screen->detailTexts().plot == QStringLiteral("Plot of ") + c.selected; }));
+        EXPECT_EQ(screen->titleView()->text(), screen->itemAt(row)->title);
+        delete screen.data();
+    }
 }
 
 TEST_F(ContentScreenTest, SearchesRebuildAndMarksOnlyRepaint) {

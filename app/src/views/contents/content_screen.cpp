@@ -273,7 +273,7 @@ void ContentScreen::getContentData(const ContentState& state) {
     if (categories_ != categoryList_->categories()) categoryList_->setCategories(categories_);
     categoryList_->setSelectedRow(categories_.isEmpty() ? -1 : selectedCategoryIndex_);
     items_->setRecords(builtItems_, result.category ? result.items : QList<int>());
-    grid_->setSelectedRow(selectedItemIndex_);
+    followSelection();
     rebuildNeeded_ = false;
 
     if (items_->size() > 0 && panelTitle_.isEmpty()) {
@@ -296,9 +296,36 @@ QString ContentScreen::selectionKey(const ContentModelPtr& item) const {
 
 void ContentScreen::selectItem(int index, const ContentModelPtr& item) {
     selectedItemIndex_ = index;
+    selectedItem_ = item;
     grid_->setSelectedRow(index);
     guard_->select(selectionKey(item));
     ++selectionSerial_;
+}
+
+void ContentScreen::followSelection() {
+    if (selectedItem_) {
+        // The same record where the list still holds it; a reloaded catalogue has a new one.
+        const ContentModel* same = selectedItem_.get();
+        const QString& id = selectedItem_->id;
+        int row = items_->at(selectedItemIndex_).get() == same ? selectedItemIndex_ : items_->rowWhere([&](const ContentModel& c) {
+            return &c == same;
+        });
+        if (row < 0) row = items_->rowWhere([&](const ContentModel& c) { return c.id == id; });
+        if (row >= 0) {
+            selectedItemIndex_ = row;
+            selectedItem_ = items_->at(row);
+        } else {
+            // No longer shown: the panel lets go of it, and the first item shown is taken.
+            selectedItemIndex_ = -1;
+            selectedItem_.reset();
+            guard_->select(QString());
+            ++selectionSerial_;
+            panelTitle_.clear();
+            panelCover_.clear();
+            texts_ = ContentDetailTexts();
+        }
+    }
+    grid_->setSelectedRow(selectedItemIndex_);
 }
 
 void ContentScreen::selectContent(int index) {
@@ -313,8 +340,9 @@ void ContentScreen::selectContent(int index) {
     if (setCoverImage_) setCoverImage_(item->icon);
     // Only the tile the pointer rests on fetches its details.
     const quint64 serial = selectionSerial_;
-    guard_->after(kDetailsDelayMs, guard_->tokenFor(selectionKey(item)), [this, serial, index, item] {
-        if (serial == selectionSerial_ && selectedItemIndex_ == index) loadDetails(item);
+    guard_->after(kDetailsDelayMs, guard_->tokenFor(selectionKey(item)), [this, serial, item] {
+        // Still the selection, wherever a new order or a search has put its tile since.
+        if (serial == selectionSerial_) loadDetails(item);
     });
 }
 
@@ -348,6 +376,7 @@ void ContentScreen::showCategory(int index) {
     selectedCategoryIndex_ = index;
     selectedCategory_ = categories_[index];
     selectedItemIndex_ = -1;
+    selectedItem_.reset();
     guard_->select(QString());
     ++selectionSerial_;
     rebuildNeeded_ = true;
@@ -411,6 +440,7 @@ void ContentScreen::setContentType(int type) {
     if (next == kind_) return;
     selectedCategoryIndex_ = -1;
     selectedItemIndex_ = -1;
+    selectedItem_.reset();
     openedCategoryId_.clear();
     // Nothing of the other kind's item stays while the first of this kind awaits its details.
     panelTitle_.clear();

@@ -125,6 +125,9 @@ private:
     // Who the guard's item tokens belong to: a movie and a series may share an id.
     QString selectionKey(const ContentModelPtr& item) const;
     void selectItem(int index, const ContentModelPtr& item);
+    // After the grid got another list (an order, a search, a reload): the selected item's
+    // tile wherever it stands now (found by id), or no selection when it is not shown.
+    void followSelection();
 
     ContentsType kind_;
     std::function<void(const QString&)> setCoverImage_;
@@ -140,6 +143,7 @@ private:
     // empty when the row shown was chosen by the screen (at start, by a search, a drop).
     QString openedCategoryId_;
     int selectedItemIndex_ = -1;
+    ContentModelPtr selectedItem_;
     int sortIndex_ = 0;
     QStringList locked_;
     QString lastContinuedId_;
