@@ -162,6 +162,19 @@ protected:
         for (int i = 0; i < screen->itemCount(); ++i) ids.append(screen->itemAt(i)->id);
         return ids;
     }
+    // The screen as drawn now, over a dark page as the home screen's background shows behind
+    // it; saved in QV_GRAB_DIR when that is set.
+    QImage grab(const char* name) const {
+        QImage image(screen->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0x2A, 0x12, 0x3A));
+        screen->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QString dir = qEnvironmentVariable("QV_GRAB_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            image.save(dir + "/" + name + ".png");
+        }
+        return image;
+    }
     QStringList categoryIds() const {
         QStringList ids;
         for (const auto& c : screen->shownCategories()) ids.append(c->id);
@@ -514,6 +527,7 @@ TEST_F(ContentScreenTest, NoTextOfTheLastMovieStaysUnderTheFirstSeries) {
     ASSERT_TRUE(qvtest::waitUntil([&] { return requested.contains("s1"); }));
     qvtest::spin(400);  // the failed reply is in
     nothingOfTheMovie();
+    grab("catalogue_series_after_movies");
 }
 
 TEST_F(ContentScreenTest, AnM3uSeriesOpensWithItsEpisodesAndAPanelSeriesAtOnce) {
@@ -580,18 +594,6 @@ TEST_F(ContentScreenTest, ACatalogueBeingReplacedIsLetGoOfOffTheUiThread) {
 // What a person sees while the catalogue loads, with nothing in it, with titles in other
 // scripts, and in a right-to-left and a CJK language (grabs in QV_GRAB_DIR when it is set).
 TEST_F(ContentScreenTest, LooksInItsStatesAndLanguages) {
-    const auto grab = [&](const char* name) {
-        // Over a dark page, as the home screen's background shows behind the screen.
-        QImage image(screen->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(QColor(0x2A, 0x12, 0x3A));
-        screen->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        const QString dir = qEnvironmentVariable("QV_GRAB_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            image.save(dir + "/" + name + ".png");
-        }
-        return image;
-    };
     content->publish(content->state().copyWith(ContentProcessStatus::LOADING));
     open();
     EXPECT_TRUE(screen->isLoadingShown());

@@ -27,6 +27,7 @@
 #include "views/latest/latest_screen.h"
 #include "views/search/search_screen.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -248,6 +249,10 @@ TEST_P(ParentalLockTest, AnItemOfAnAdultCategoryAsksUnlessTheUserOpenedThatCateg
         clickTheItem(road);
         if (HasFatalFailure()) return;
         EXPECT_EQ(bool(prompt()), road.asks);
+        if (const QString dir = qEnvironmentVariable("QV_GRAB_DIR"); !dir.isEmpty() && how == Answer::right) {
+            QDir().mkpath(dir);
+            ui.window()->grab().save(dir + QStringLiteral("/pin_") + QString::fromLatin1(road.name) + QStringLiteral(".png"));
+        }
         if (!road.asks) {
             EXPECT_EQ(opened, QStringList{id});
         } else {
