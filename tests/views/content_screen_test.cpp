@@ -7,6 +7,7 @@
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/page_guard.h"
+#include "recorded_content.h"
 #include "repositories/content_repository.h"
 #include "repositories/panel_address.h"
 #include "repositories/player_repository.h"
@@ -19,7 +20,6 @@
 #include "shared/widgets/order_by_btn.h"
 #include "shared/widgets/pin_code_widget.h"
 #include "shared/widgets/record_grid_view.h"
-#include "shared/widgets/search_view.h"
 #include "support/loopback_server.h"
 #include "support/test_support.h"
 #include "support/ui_harness.h"
@@ -49,18 +49,11 @@ void PrintTo(const ContentDetailTexts& t, std::ostream* os) {
 
 namespace {
 
-// A content state holder whose states the test writes.
-class RecordedContentBloc : public ContentBloc {
-public:
-    void publish(ContentState state) { emitState(std::move(state)); }
-};
+using contenttest::ContentSearchFields;
+using contenttest::RecordedContentBloc;
 
 ContentModelPtr record(const QString& id, const QString& title, const QString& category, const QString& added) {
-    auto m = std::make_shared<ContentModel>();
-    m->id = id;
-    m->title = title;
-    m->categoryId = category;
-    m->added = added;
+    ContentModelPtr m = contenttest::record(id, title, category, added);
     m->icon = QStringLiteral("http://127.0.0.1:9/poster/%1.png").arg(id);
     m->rating = "6.5";
     return m;
@@ -112,14 +105,10 @@ protected:
         BlocProvider::provide<ContentBloc>(page, content);
         BlocProvider::provide<EpisodsBloc>(page, episods);
         ContentDetailPages::clear();
-        // The search fields write the content state's texts, as the root has them do.
-        SearchView::setContentSearch({[this](bool isItemSearch, const QString& text) { content->searchTitle(isItemSearch, text); },
-                                      [this](bool isItemSearch) {
-                                          return isItemSearch ? content->state().searchTitle : content->state().secondSearchTitle;
-                                      }});
+        searchFields = std::make_unique<ContentSearchFields>(content);
     }
     void TearDown() override {
-        SearchView::setContentSearch({});
+        searchFields.reset();
         ContentDetailPages::clear();
         delete screen.data();
         delete content;
@@ -196,6 +185,7 @@ protected:
     QSet<QString> failing;
     RecordedContentBloc* content = nullptr;
     EpisodsBloc* episods = nullptr;
+    std::unique_ptr<ContentSearchFields> searchFields;
     QWidget* page = nullptr;
     QPointer<ContentScreen> screen;
     QStringList covers;

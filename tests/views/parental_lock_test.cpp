@@ -2,11 +2,11 @@
 // catalogue's fixed rows and the category itself (opened by a tap, or shown by a category
 // search), the latest items and the search results, each answered with the right PIN, a wrong
 // one and a cancel, all by the pointer and the keyboard.
-#include "blocs/content/content_bloc.h"
 #include "blocs/episods/episods_bloc.h"
 #include "platform/runtime/bloc_provider.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/navigator.h"
+#include "recorded_content.h"
 #include "repositories/content_repository.h"
 #include "repositories/panel_address.h"
 #include "repositories/player_repository.h"
@@ -34,29 +34,13 @@
 
 #include <gtest/gtest.h>
 
+using contenttest::categories;
+using contenttest::ContentSearchFields;
+using contenttest::record;
+using contenttest::RecordedContentBloc;
 using qvtest::UiHarness;
 
 namespace {
-
-class RecordedContentBloc : public ContentBloc {
-public:
-    void publish(ContentState state) { emitState(std::move(state)); }
-};
-
-ContentModelPtr record(const QString& id, const QString& title, const QString& category, const QString& added) {
-    auto m = std::make_shared<ContentModel>();
-    m->id = id;
-    m->title = title;
-    m->categoryId = category;
-    m->added = added;
-    return m;
-}
-
-QList<CategoryModelPtr> categories(std::initializer_list<std::pair<const char*, const char*>> list) {
-    QList<CategoryModelPtr> out;
-    for (const auto& [id, title] : list) out.append(std::make_shared<CategoryModel>(id, title));
-    return out;
-}
 
 enum class Screen { catalogue, latest, search };
 // Where the catalogue shows the item: a fixed row or its own category tapped by the user, or
@@ -95,12 +79,7 @@ protected:
         episods = new EpisodsBloc;
         BlocProvider::provide<ContentBloc>(ui.navigator()->host(), content);
         BlocProvider::provide<EpisodsBloc>(ui.navigator()->host(), episods);
-        // The search fields of the catalogue write the content state's texts, as the root
-        // has them do.
-        SearchView::setContentSearch({[this](bool isItemSearch, const QString& text) { content->searchTitle(isItemSearch, text); },
-                                      [this](bool isItemSearch) {
-                                          return isItemSearch ? content->state().searchTitle : content->state().secondSearchTitle;
-                                      }});
+        searchFields = std::make_unique<ContentSearchFields>(content);
         page = ui.navigator()->push(new QWidget).page();
         new QVBoxLayout(page);
         page->layout()->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +94,7 @@ protected:
         publish();
     }
     void TearDown() override {
-        SearchView::setContentSearch({});
+        searchFields.reset();
         ContentDetailPages::clear();
         while (ui.navigator()->depth() > 1) ui.navigator()->pop();
         UiHarness::flushDeletes();
@@ -234,6 +213,7 @@ protected:
     LoopbackServer server;
     RecordedContentBloc* content = nullptr;
     EpisodsBloc* episods = nullptr;
+    std::unique_ptr<ContentSearchFields> searchFields;
     QWidget* page = nullptr;
     int baseDepth = 0;
     QPointer<QWidget> screen;
