@@ -38,8 +38,8 @@ class StyledLabel;
 // Pointer over a tile selects it: its title and cover at once, its details from the panel
 // 400 ms later if it is still the one selected. A click opens it (ContentDetailPages), after
 // the parental PIN when its title or its own category looks adult (ItemLock), unless the user
-// opened that category's row, which asked then. The
-// screen answers no keys of its own; every key goes on to the home screen.
+// opened that category's row, which asked then. The screen answers no keys of its own; every
+// key goes on to the home screen.
 //
 // One screen serves both kinds: the home screen hands it the other kind in place
 // (setContentType), and it shows that kind's categories and items. It owns no catalogue: it
