@@ -20,6 +20,7 @@
 #include "shared/widgets/record_list_model.h"
 #include "shared/widgets/order_by_btn.h"
 #include "views/contents/content_detail_screen.h"
+#include "views/contents/item_lock.h"
 
 #include <QListView>
 #include <QScroller>
@@ -110,10 +111,17 @@ void openDetail(CatalogueBench& bench) {
     bench.settle();
     RecordGridView* grid = bench.grid();
     const int onScreen = std::min(grid->lastVisibleRow(), 17);
-    if (onScreen < 6) qvbench::fail("too few tiles on screen");
+    // The tiles that open at once: a movie of the account's adult category asks for the PIN.
+    QList<int> rows;
+    for (int row = 0; row <= onScreen; ++row) {
+        const ContentModelPtr item = RecordList<ContentModel>::recordAt(grid->model()->index(row, 0));
+        const CategoryModelPtr own = item ? ItemLock::categoryOf(bench.screen()->shownCategories(), item->categoryId) : nullptr;
+        if (item && !ItemLock::asksPin(item->title, own.get())) rows.append(row);
+    }
+    if (rows.size() < 6) qvbench::fail("too few tiles on screen");
     std::vector<double> painted, first, cast;
     for (int i = 0; i < 24; ++i) {
-        const int row = (i * 5) % (onScreen + 1);
+        const int row = rows[(i * 5) % rows.size()];
         const auto click = [&] { CatalogueBench::postClick(grid->viewport(), grid->rowRect(row).center()); };
         // One page per sample: its first frame, then the frames that show its details and cast.
         double firstMs = -1, castMs = -1;

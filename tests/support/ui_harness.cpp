@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <QTest>
 
 namespace qvtest {
@@ -44,11 +46,21 @@ UiHarness::UiHarness(QSize size) {
 UiHarness::~UiHarness() {
     delete window_.data();
     flushDeletes();
+    parkPointer();
     getIt().reset();
     appEnv().setValues({});
 }
 
 void UiHarness::flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+void UiHarness::parkPointer() {
+    // Beyond the screens' bottom-right corner: the offscreen platform keeps the point as it is,
+    // an X server stops the pointer at its last pixel, past the windows these tests open.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QPoint corner = screen ? screen->virtualGeometry().bottomRight() : QPoint(800, 800);
+    QCursor::setPos(corner + QPoint(1000, 1000));
+    QCoreApplication::processEvents();
+}
 
 void UiHarness::clickAt(QPoint pos) {
     QWidget* target = window_->childAt(pos);

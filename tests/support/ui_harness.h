@@ -28,6 +28,9 @@ public:
     static void prepareLocator(const QString& dataPath);
     // Runs the deletions the navigator left for the event loop.
     static void flushDeletes();
+    // Puts the pointer where no test's window reaches. Where a test left it, the next test's
+    // window would open under it and its lists would take the resting pointer for a hover.
+    static void parkPointer();
     // A click at `pos` of the window (window coordinates), delivered to the widget under it.
     void clickAt(QPoint pos);
     // A key press and release at the widget that holds the focus.

@@ -148,15 +148,20 @@ TEST_F(ContentDetailScreenTest, NoTmdbRequestWithoutAnIdAndNullsDoNotEmptyTheCas
     shot(screen, "offscreen-movie-no-cast");
     closeAll();
 
-    // A movie whose catalogue entry had "tmdb": null has no id either.
-    const auto parsed = JsonReply::parseObject(R"({"stream_id":105,"name":"Null id","tmdb":null})");
-    ASSERT_TRUE(parsed.has_value());
-    ContentModelPtr nullId = ContentModel::fromJson(JsonObject(parsed->root()), {{"id", FieldValue(QStringLiteral("105"))}});
-    ASSERT_NE(nullId, nullptr);
-    screen = openMovie(nullId);
-    ASSERT_TRUE(loaded(screen));
-    EXPECT_EQ(tmdbRequests(), 0);
-    closeAll();
+    // A movie whose catalogue entry had "tmdb": null, or the 0 panels write for none, has no
+    // id either.
+    for (const char* entry : {R"({"stream_id":105,"name":"Null id","tmdb":null})", R"({"stream_id":106,"name":"Zero id","tmdb":0})",
+                              R"({"stream_id":107,"name":"Zero text","tmdb":"0"})"}) {
+        SCOPED_TRACE(entry);
+        const auto parsed = JsonReply::parseObject(entry);
+        ASSERT_TRUE(parsed.has_value());
+        ContentModelPtr noId = ContentModel::fromJson(JsonObject(parsed->root()), {{"id", FieldValue(QStringLiteral("105"))}});
+        ASSERT_NE(noId, nullptr);
+        screen = openMovie(noId);
+        ASSERT_TRUE(loaded(screen));
+        EXPECT_EQ(tmdbRequests(), 0);
+        closeAll();
+    }
 
     serveCast("77", R"({"cast":[{"id":1,"name":"Ann","profile_path":null,"character":null},null,)"
                     R"({"id":2,"name":null,"profile_path":"/b.jpg","known_for_department":null}]})");

@@ -7,6 +7,7 @@
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/page_guard.h"
+#include "recorded_content.h"
 #include "repositories/content_repository.h"
 #include "repositories/panel_address.h"
 #include "repositories/player_repository.h"
@@ -29,6 +30,8 @@
 #include <QCursor>
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 #include <QUrlQuery>
@@ -40,20 +43,18 @@
 
 using qvtest::UiHarness;
 
+// The panel's texts by name in failure messages.
+void PrintTo(const ContentDetailTexts& t, std::ostream* os) {
+    *os << QStringList{t.plot, t.year, t.duration, t.languageCount, t.rating, t.genre, t.codec}.join(u'|').toStdString();
+}
+
 namespace {
 
-// A content state holder whose states the test writes.
-class RecordedContentBloc : public ContentBloc {
-public:
-    void publish(ContentState state) { emitState(std::move(state)); }
-};
+using contenttest::ContentSearchFields;
+using contenttest::RecordedContentBloc;
 
 ContentModelPtr record(const QString& id, const QString& title, const QString& category, const QString& added) {
-    auto m = std::make_shared<ContentModel>();
-    m->id = id;
-    m->title = title;
-    m->categoryId = category;
-    m->added = added;
+    ContentModelPtr m = contenttest::record(id, title, category, added);
     m->icon = QStringLiteral("http://127.0.0.1:9/poster/%1.png").arg(id);
     m->rating = "6.5";
     return m;
@@ -91,6 +92,10 @@ protected:
             reply.body = bodies.value(id, QStringLiteral(R"({"info":{"plot":"Plot of %1","releasedate":"2001-01-01","duration":"01:45:00","genre":"Drama"}})")
                                               .arg(id)
                                               .toUtf8());
+            if (failing.contains(id)) {
+                reply.status = 500;
+                reply.body = "{}";
+            }
             return reply;
         });
         content = new RecordedContentBloc;
@@ -101,8 +106,10 @@ protected:
         BlocProvider::provide<ContentBloc>(page, content);
         BlocProvider::provide<EpisodsBloc>(page, episods);
         ContentDetailPages::clear();
+        searchFields = std::make_unique<ContentSearchFields>(content);
     }
     void TearDown() override {
+        searchFields.reset();
         ContentDetailPages::clear();
         delete screen.data();
         delete content;
@@ -145,6 +152,19 @@ protected:
         for (int i = 0; i < screen->itemCount(); ++i) ids.append(screen->itemAt(i)->id);
         return ids;
     }
+    // The screen as drawn now, over a dark page as the home screen's background shows behind
+    // it; saved in QV_GRAB_DIR when that is set.
+    QImage grab(const char* name) const {
+        QImage image(screen->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0x2A, 0x12, 0x3A));
+        screen->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QString dir = qEnvironmentVariable("QV_GRAB_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            image.save(dir + "/" + name + ".png");
+        }
+        return image;
+    }
     QStringList categoryIds() const {
         QStringList ids;
         for (const auto& c : screen->shownCategories()) ids.append(c->id);
@@ -164,8 +184,10 @@ protected:
     QStringList requested;
     QHash<QString, int> delays;
     QHash<QString, QByteArray> bodies;  // details replies other than the usual one, by id
+    QSet<QString> failing;
     RecordedContentBloc* content = nullptr;
     EpisodsBloc* episods = nullptr;
+    std::unique_ptr<ContentSearchFields> searchFields;
     QWidget* page = nullptr;
     QPointer<ContentScreen> screen;
     QStringList covers;
@@ -329,6 +351,52 @@ TEST_F(ContentScreenTest, TheSortButtonOrdersTheGridFromItsTop) {
     EXPECT_EQ(shownIds().first(), "12");
 }
 
+// The frame and the panel describe one item after the grid got another list: the hovered
+// "Cars" where the new order or the item search put it, or, once the search leaves it out,
+// the first item shown with its own details.
+TEST_F(ContentScreenTest, TheSelectionFollowsItsItemIntoAnotherOrderOrASearch) {
+    struct Case {
+        const char* name;
+        int order;           // a sort position chosen in the menu, or -1
+        const char* search;  // typed into the item search, or null
+        const char* selected;
+    };
+    for (const Case& c : {Case{"A-Z", 3, nullptr, "4"}, Case{"a search that keeps it", -1, "ar", "4"},
+                          Case{"a search that leaves it out", -1, "far", "6"}}) {
+        SCOPED_TRACE(c.name);
+        publish(someMovies());
+        open();
+        settled();
+        hover(3);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return screen->detailTexts().plot == "Plot of 4"; }));
+        ASSERT_EQ(screen->panelTitle(), "Cars");
+        if (c.order >= 0) {
+            OrderByBtn* button = screen->orderButton();
+            QTest::mouseMove(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QListView* menu = button->menuList();
+            ASSERT_TRUE(menu);
+            QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualRect(menu->model()->index(c.order, 0)).center());
+            ASSERT_EQ(screen->sortIndex(), c.order);
+        } else {
+            QLineEdit* field = screen->itemSearch()->field();
+            QTest::mouseMove(field);
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClicks(field, c.search, Qt::NoModifier, 40);
+            ASSERT_TRUE(qvtest::waitUntil([&] { return content->state().searchTitle == c.search; }));
+            qvtest::spin(10);
+        }
+        const int row = screen->contentsView()->selectedRow();
+        EXPECT_EQ(row, screen->selectedItemIndex());
+        ASSERT_TRUE(screen->itemAt(row)) << row << " of " << screen->itemCount();
+        EXPECT_EQ(screen->itemAt(row)->id, c.selected);
+        EXPECT_EQ(screen->panelTitle(), screen->itemAt(row)->title);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return screen->detailTexts().plot == QStringLiteral("Plot of ") + c.selected; }));
+        EXPECT_EQ(screen->titleView()->text(), screen->itemAt(row)->title);
+        delete screen.data();
+    }
+}
+
 TEST_F(ContentScreenTest, SearchesRebuildAndMarksOnlyRepaint) {
     const QList<ContentModelPtr> movies = someMovies();
     publish(movies);
@@ -420,6 +488,38 @@ TEST_F(ContentScreenTest, TheOtherKindInPlaceWithItsOwnHiddenCategoriesAndResume
     screen->setContentType(int(ContentsType::movie));
     EXPECT_EQ(categoryIds(), QStringList({"continue-watching", "all", "favorites", "10", "20", "30"}));
     EXPECT_EQ(screen->selectedCategoryIndex(), 1);
+}
+
+// What the panel shows when the home menu hands the screen the other kind: the first series'
+// title alone until its details come, and when they never come, nothing of the last movie.
+TEST_F(ContentScreenTest, NoTextOfTheLastMovieStaysUnderTheFirstSeries) {
+    const QList<ContentModelPtr> series{record("s1", "Lost", "s10", "9"), record("s2", "Dark", "s10", "8")};
+    const QList<CategoryModelPtr> seriesCategories{std::make_shared<CategoryModel>("recent", "Recently Viewed"),
+                                                   std::make_shared<CategoryModel>("all", "ALL"),
+                                                   std::make_shared<CategoryModel>("s10", "Crime")};
+    publish(someMovies(), movieCategories(), series, seriesCategories);
+    open();
+    settled();
+    ASSERT_EQ(screen->detailPanel()->firstLine(), QStringList({"2001", ".", "1hr 45min", ".", "1 Language"}));
+    ASSERT_EQ(screen->detailTexts().genre, "Drama");
+    // The first series' details come late, and then fail.
+    delays.insert("s1", 300);
+    failing.insert("s1");
+
+    // As the home screen does for its Series entry.
+    screen->setContentType(int(ContentsType::series));
+    const auto nothingOfTheMovie = [&] {
+        EXPECT_EQ(screen->panelTitle(), "Lost");
+        EXPECT_EQ(screen->titleView()->text(), "Lost");
+        EXPECT_EQ(screen->detailTexts(), ContentDetailTexts());
+        EXPECT_TRUE(screen->detailPanel()->firstLine().isEmpty());
+        EXPECT_TRUE(screen->detailPanel()->plotAsShown().join("").isEmpty());
+    };
+    nothingOfTheMovie();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return requested.contains("s1"); }));
+    qvtest::spin(400);  // the failed reply is in
+    nothingOfTheMovie();
+    grab("catalogue_series_after_movies");
 }
 
 TEST_F(ContentScreenTest, AnM3uSeriesOpensWithItsEpisodesAndAPanelSeriesAtOnce) {
@@ -531,18 +631,6 @@ TEST_F(ContentScreenTest, AbsurdRatingsAndDurationsOfTheHeroLineAreShownAsNone) 
 // What a person sees while the catalogue loads, with nothing in it, with titles in other
 // scripts, and in a right-to-left and a CJK language (grabs in QV_GRAB_DIR when it is set).
 TEST_F(ContentScreenTest, LooksInItsStatesAndLanguages) {
-    const auto grab = [&](const char* name) {
-        // Over a dark page, as the home screen's background shows behind the screen.
-        QImage image(screen->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(QColor(0x2A, 0x12, 0x3A));
-        screen->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        const QString dir = qEnvironmentVariable("QV_GRAB_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            image.save(dir + "/" + name + ".png");
-        }
-        return image;
-    };
     content->publish(content->state().copyWith(ContentProcessStatus::LOADING));
     open();
     EXPECT_TRUE(screen->isLoadingShown());

@@ -28,10 +28,13 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -448,14 +451,23 @@ TEST_F(SearchScreenTest, ABigCatalogueIsIndexedOffTheUiThreadAndSearchedWhenRead
     s.channelCategories = categories({{"all", "ALL"}, {"10", "News"}});
     for (int i = 0; i < 30000; ++i) s.channels.append(channel(QString::number(i), QStringLiteral("Channel %1").arg(i), "10"));
     content->publish(s);
-    screen = new SearchScreen(SearchScreen::Params{});
-    page->layout()->addWidget(screen);
-    screen->show();
-    // The index comes from a worker: not before the event loop ran again.
-    EXPECT_FALSE(screen->isIndexReady());
-    EXPECT_TRUE(screen->isVisible());
-    // Typed before the index is there: searched as soon as it is.
-    screen->onSearch(QStringLiteral("channel 2999"));
+    // Every worker of the pool held until the screen is shown: a free worker on an idle core
+    // could otherwise finish the index before the screen's first look at it. Nothing may paint
+    // meanwhile (the raster engine fills on the same pool), so the event loop does not run.
+    QSemaphore gate;
+    const int workers = QThreadPool::globalInstance()->maxThreadCount();
+    for (int i = 0; i < workers; ++i) QThreadPool::globalInstance()->start([&gate] { gate.acquire(); });
+    {
+        const auto freeWorkers = qScopeGuard([&] { gate.release(workers); });
+        screen = new SearchScreen(SearchScreen::Params{});
+        page->layout()->addWidget(screen);
+        screen->show();
+        // The index comes from a worker: not before the event loop ran again.
+        EXPECT_FALSE(screen->isIndexReady());
+        EXPECT_TRUE(screen->isVisible());
+        // Typed before the index is there: searched as soon as it is.
+        screen->onSearch(QStringLiteral("channel 2999"));
+    }
     ASSERT_TRUE(qvtest::waitUntil([&] { return screen->isIndexReady(); }, 10000));
     qvtest::spin(5);
     EXPECT_EQ(ids(screen->channelResults()), (QStringList{"2999", "29990", "29991", "29992", "29993", "29994", "29995", "29996",

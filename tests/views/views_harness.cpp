@@ -71,6 +71,7 @@ ViewsHarness::~ViewsHarness() {
     WindowCloseInterception::setCloseRequestHandler({});
     delete app_.data();
     flushDeletes();
+    UiHarness::parkPointer();
     WindowFrame::setFallbackWindow(nullptr);
     ExitQuestion::setQuit({});
     SplashScreen::setSynchronise({});

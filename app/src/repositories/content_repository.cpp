@@ -564,7 +564,10 @@ QCoro::Task<QList<std::shared_ptr<Record>>> ContentRepository::tmdbCast(QUrl url
 
 QCoro::Task<QList<CastModelPtr>> ContentRepository::getCasts(QString tmdbMovieId, StillWanted wanted) {
     // Items without a TMDB id have no cast; asking would only send the key for nothing.
-    if (tmdbMovieId.isEmpty()) co_return {};
+    // Panels write 0 for a movie that has none.
+    bool number = false;
+    const double asNumber = tmdbMovieId.toDouble(&number);
+    if (tmdbMovieId.isEmpty() || (number && asNumber == 0)) co_return {};
     const QUrl url(tmdbApiBase() + QStringLiteral("/3/movie/") + encoded(tmdbMovieId) +
                    QStringLiteral("/credits?api_key=") + encoded(globals().tmdbApiKey) + QStringLiteral("&language=en-US"));
     co_return co_await tmdbCast<CastModel>(url, std::move(wanted));

@@ -23,6 +23,7 @@
 #include "shared/widgets/styled_label.h"
 #include "views/contents/catalogue_lists.h"
 #include "views/contents/content_detail_pages.h"
+#include "views/contents/item_lock.h"
 #include "views/contents/widgets/content_detail_panel.h"
 
 #include <QEvent>
@@ -179,7 +180,7 @@ void ContentScreen::connectToContent() {
 void ContentScreen::afterFirstLayout() {
     // The panel stays hidden until the first item's details arrive.
     panelTitle_.clear();
-    texts_.plot.clear();
+    texts_ = ContentDetailTexts();
     panelCover_.clear();
     showPanel();
 }
@@ -272,7 +273,7 @@ void ContentScreen::getContentData(const ContentState& state) {
     if (categories_ != categoryList_->categories()) categoryList_->setCategories(categories_);
     categoryList_->setSelectedRow(categories_.isEmpty() ? -1 : selectedCategoryIndex_);
     items_->setRecords(builtItems_, result.category ? result.items : QList<int>());
-    grid_->setSelectedRow(selectedItemIndex_);
+    followSelection();
     rebuildNeeded_ = false;
 
     if (items_->size() > 0 && panelTitle_.isEmpty()) {
@@ -280,6 +281,8 @@ void ContentScreen::getContentData(const ContentState& state) {
         selectItem(0, first);
         panelTitle_ = first->title;
         panelCover_ = first->icon;
+        // Until its own details come, nothing of the item shown before stays.
+        texts_ = ContentDetailTexts();
         if (setCoverImage_) setCoverImage_(first->icon);
         loadDetails(first);
     }
@@ -293,9 +296,36 @@ QString ContentScreen::selectionKey(const ContentModelPtr& item) const {
 
 void ContentScreen::selectItem(int index, const ContentModelPtr& item) {
     selectedItemIndex_ = index;
+    selectedItem_ = item;
     grid_->setSelectedRow(index);
     guard_->select(selectionKey(item));
     ++selectionSerial_;
+}
+
+void ContentScreen::followSelection() {
+    if (selectedItem_) {
+        // The same record where the list still holds it; a reloaded catalogue has a new one.
+        const ContentModel* same = selectedItem_.get();
+        const QString& id = selectedItem_->id;
+        int row = items_->at(selectedItemIndex_).get() == same ? selectedItemIndex_ : items_->rowWhere([&](const ContentModel& c) {
+            return &c == same;
+        });
+        if (row < 0) row = items_->rowWhere([&](const ContentModel& c) { return c.id == id; });
+        if (row >= 0) {
+            selectedItemIndex_ = row;
+            selectedItem_ = items_->at(row);
+        } else {
+            // No longer shown: the panel lets go of it, and the first item shown is taken.
+            selectedItemIndex_ = -1;
+            selectedItem_.reset();
+            guard_->select(QString());
+            ++selectionSerial_;
+            panelTitle_.clear();
+            panelCover_.clear();
+            texts_ = ContentDetailTexts();
+        }
+    }
+    grid_->setSelectedRow(selectedItemIndex_);
 }
 
 void ContentScreen::selectContent(int index) {
@@ -310,8 +340,9 @@ void ContentScreen::selectContent(int index) {
     if (setCoverImage_) setCoverImage_(item->icon);
     // Only the tile the pointer rests on fetches its details.
     const quint64 serial = selectionSerial_;
-    guard_->after(kDetailsDelayMs, guard_->tokenFor(selectionKey(item)), [this, serial, index, item] {
-        if (serial == selectionSerial_ && selectedItemIndex_ == index) loadDetails(item);
+    guard_->after(kDetailsDelayMs, guard_->tokenFor(selectionKey(item)), [this, serial, item] {
+        // Still the selection, wherever a new order or a search has put its tile since.
+        if (serial == selectionSerial_) loadDetails(item);
     });
 }
 
@@ -323,9 +354,8 @@ QCoro::Task<> ContentScreen::loadDetails(ContentModelPtr item) {
     if (!live) co_return;
     panelTitle_ = item->title;
     panelCover_ = item->icon;
-    if (!details.isEmpty() && details.contains("info")) {
-        texts_ = ContentDetailTexts::fromDetails(kind, details);
-    }
+    // A failed request leaves the title alone, never texts of another item.
+    texts_ = !details.isEmpty() && details.contains("info") ? ContentDetailTexts::fromDetails(kind, details) : ContentDetailTexts();
     showPanel();
 }
 
@@ -337,9 +367,16 @@ void ContentScreen::showPanel() {
 
 void ContentScreen::selectCategory(int index) {
     if (index < 0 || index >= categories_.size()) return;
+    openedCategoryId_ = categories_[index]->id;
+    showCategory(index);
+}
+
+void ContentScreen::showCategory(int index) {
+    if (index < 0 || index >= categories_.size()) return;
     selectedCategoryIndex_ = index;
     selectedCategory_ = categories_[index];
     selectedItemIndex_ = -1;
+    selectedItem_.reset();
     guard_->select(QString());
     ++selectionSerial_;
     rebuildNeeded_ = true;
@@ -366,23 +403,22 @@ void ContentScreen::onCategoryDropped(int from, int to) {
     for (const CategoryModelPtr& category : categories_) shown.append(category->id);
     order_.drop(shown, from, to, getIt().get<StorageRepository>());
     rebuildNeeded_ = true;
-    selectCategory(to);
+    // Dropped, not opened by a tap: an adult category's PIN was not asked.
+    openedCategoryId_.clear();
+    showCategory(to);
 }
 
 void ContentScreen::onClickContent(int index) {
     const ContentModelPtr item = items_->at(index);
     if (!item) return;
-    const QString categoryTitle = selectedCategory_ ? selectedCategory_->title : QString();
-    // A category whose title looks adult asked for the PIN when it was chosen.
-    if (!UtilRepository::isAdult(categoryTitle) && UtilRepository::isAdult(item->title)) {
-        QPointer<ContentScreen> self(this);
-        const PageGuard::Token live = guard_->token();
-        getIt().get<UtilRepository>().showLockAlert(this, [self, live, item, index] {
-            if (self && live) self->goToDetail(item, index);
-        });
-        return;
-    }
-    goToDetail(item, index);
+    const CategoryModelPtr own = ItemLock::categoryOf(builtCategories_, item->categoryId);
+    const bool rowOpened = selectedCategory_ && selectedCategoryIndex_ >= 0 && selectedCategory_->id == openedCategoryId_;
+    QPointer<ContentScreen> self(this);
+    const PageGuard::Token live = guard_->token();
+    ItemLock::open(this, ItemLock::asksPin(item->title, own.get(), rowOpened ? selectedCategory_.get() : nullptr),
+                   [self, live, item, index] {
+                       if (self && live) self->goToDetail(item, index);
+                   });
 }
 
 void ContentScreen::goToDetail(const ContentModelPtr& item, int index) {
@@ -404,10 +440,13 @@ void ContentScreen::setContentType(int type) {
     if (next == kind_) return;
     selectedCategoryIndex_ = -1;
     selectedItemIndex_ = -1;
+    selectedItem_.reset();
+    openedCategoryId_.clear();
+    // Nothing of the other kind's item stays while the first of this kind awaits its details.
+    panelTitle_.clear();
+    texts_ = ContentDetailTexts();
+    panelCover_.clear();
     if (!categories_.isEmpty() && items_->size() > 0) {
-        panelTitle_.clear();
-        texts_.plot.clear();
-        panelCover_.clear();
         categoryList_->scrollToRow(0, kScrollMs);
         grid_->scrollToRow(0, kScrollMs);
     }

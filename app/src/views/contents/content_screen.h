@@ -37,8 +37,9 @@ class StyledLabel;
 //
 // Pointer over a tile selects it: its title and cover at once, its details from the panel
 // 400 ms later if it is still the one selected. A click opens it (ContentDetailPages), after
-// the parental PIN for an adult-looking item in a category that did not ask already. The
-// screen answers no keys of its own; every key goes on to the home screen.
+// the parental PIN when its title or its own category looks adult (ItemLock), unless the user
+// opened that category's row, which asked then. The screen answers no keys of its own; every
+// key goes on to the home screen.
 //
 // One screen serves both kinds: the home screen hands it the other kind in place
 // (setContentType), and it shows that kind's categories and items. It owns no catalogue: it
@@ -64,7 +65,7 @@ public:
 
     // The pointer entered tile `index`.
     void selectContent(int index);
-    // Row `index` of the category list was chosen (after its PIN).
+    // Row `index` of the category list was opened by the user (after its PIN).
     void selectCategory(int index);
     // Tile `index` was clicked.
     void onClickContent(int index);
@@ -115,6 +116,8 @@ private:
     QCoro::Task<> loadDetails(ContentModelPtr item);
     void goToDetail(const ContentModelPtr& item, int index);
     void onCategoryDropped(int from, int to);
+    // Shows row `index`'s items with the first one selected (a tap on the row, or a drop).
+    void showCategory(int index);
     void redraw();
     void showPanel();
     void updateLayoutFlags();
@@ -122,6 +125,9 @@ private:
     // Who the guard's item tokens belong to: a movie and a series may share an id.
     QString selectionKey(const ContentModelPtr& item) const;
     void selectItem(int index, const ContentModelPtr& item);
+    // After the grid got another list (an order, a search, a reload): the selected item's
+    // tile wherever it stands now (found by id), or no selection when it is not shown.
+    void followSelection();
 
     ContentsType kind_;
     std::function<void(const QString&)> setCoverImage_;
@@ -133,7 +139,11 @@ private:
     QList<CategoryModelPtr> categories_;
     int selectedCategoryIndex_ = -1;
     CategoryModelPtr selectedCategory_;
+    // The category the user opened by a tap on its row (which asks for an adult one's PIN);
+    // empty when the row shown was chosen by the screen (at start, by a search, a drop).
+    QString openedCategoryId_;
     int selectedItemIndex_ = -1;
+    ContentModelPtr selectedItem_;
     int sortIndex_ = 0;
     QStringList locked_;
     QString lastContinuedId_;

@@ -18,6 +18,7 @@
 #include "shared/widgets/record_list_view.h"
 #include "shared/widgets/styled_label.h"
 #include "views/contents/content_detail_pages.h"
+#include "views/contents/item_lock.h"
 #include "views/contents/widgets/content_detail_panel.h"
 #include "views/latest/latest_rows.h"
 #include "views/latest/widgets/latest_content_item.h"
@@ -351,25 +352,15 @@ void LatestScreen::onClickItem(int index, ContentsType type) {
     // its own title.
     if (type != selectedType_ || item != selectedItem_) takeSelection(type, index);
     loadDetails(type, item);
-    const QList<CategoryModelPtr>& categories =
-        type == ContentsType::series ? bloc_->state().seriesCategories : bloc_->state().movieCategories;
-    CategoryModelPtr category;
-    for (const CategoryModelPtr& c : categories)
-        if (c && c->id == item->categoryId) {
-            category = c;
-            break;
-        }
+    const CategoryModelPtr category = ItemLock::categoryOf(
+        type == ContentsType::series ? bloc_->state().seriesCategories : bloc_->state().movieCategories, item->categoryId);
     // An item without a category of its kind does not open.
     if (!category) return;
-    if (UtilRepository::isAdult(category->title) || UtilRepository::isAdult(item->title)) {
-        QPointer<LatestScreen> self(this);
-        const PageGuard::Token live = guard_->token();
-        getIt().get<UtilRepository>().showLockAlert(this, [self, live, type, index, item] {
-            if (self && live) self->goToDetail(type, index, item);
-        });
-        return;
-    }
-    goToDetail(type, index, item);
+    QPointer<LatestScreen> self(this);
+    const PageGuard::Token live = guard_->token();
+    ItemLock::open(this, ItemLock::asksPin(item->title, category.get()), [self, live, type, index, item] {
+        if (self && live) self->goToDetail(type, index, item);
+    });
 }
 
 void LatestScreen::goToDetail(ContentsType kind, int index, const ContentModelPtr& item) {

@@ -22,6 +22,7 @@
 #include "shared/widgets/styled_label.h"
 #include "views/channels/channels_screen.h"
 #include "views/contents/content_detail_pages.h"
+#include "views/contents/item_lock.h"
 #include "views/search/widgets/search_channel_item.h"
 #include "views/search/widgets/search_item.h"
 #include "views/widgets/background_widget.h"
@@ -48,13 +49,6 @@ const QList<CategoryModelPtr>& categoriesOf(const ContentState& state, ContentsT
         case ContentsType::series: return state.seriesCategories;
         default: return state.movieCategories;
     }
-}
-
-// The item's category: the first of its kind whose id is the item's category id.
-CategoryModelPtr categoryOf(const ContentState& state, ContentsType kind, const QString& categoryId) {
-    for (const CategoryModelPtr& category : categoriesOf(state, kind))
-        if (category && category->id == categoryId) return category;
-    return nullptr;
 }
 
 RecordListView* horizontalRow(RecordDelegate* delegate, int tileWidth) {
@@ -512,17 +506,13 @@ void SearchScreen::onClickItem(int index) {
         categoryId = shown[index]->categoryId;
     }
     // An item without a category of its kind does not open.
-    const CategoryModelPtr category = categoryOf(state, section, categoryId);
+    const CategoryModelPtr category = ItemLock::categoryOf(categoriesOf(state, section), categoryId);
     if (!category) return;
-    if (UtilRepository::isAdult(category->title) || UtilRepository::isAdult(title)) {
-        QPointer<SearchScreen> self(this);
-        const PageGuard::Token live = guard_->token();
-        getIt().get<UtilRepository>().showLockAlert(this, [self, live, section, index] {
-            if (self && live) self->goToDetail(section, index);
-        });
-        return;
-    }
-    goToDetail(section, index);
+    QPointer<SearchScreen> self(this);
+    const PageGuard::Token live = guard_->token();
+    ItemLock::open(this, ItemLock::asksPin(title, category.get()), [self, live, section, index] {
+        if (self && live) self->goToDetail(section, index);
+    });
 }
 
 void SearchScreen::goToDetail(ContentsType section, int index) {
