@@ -35,3 +35,8 @@ int LoopbackServerThread::hitCount(const QByteArray& path) const {
         Qt::BlockingQueuedConnection);
     return count;
 }
+
+void LoopbackServerThread::change(const std::function<void(LoopbackServer&)>& change) {
+    LoopbackServer* server = thread_.server;
+    QMetaObject::invokeMethod(server, [server, &change] { change(*server); }, Qt::BlockingQueuedConnection);
+}

@@ -23,6 +23,8 @@ public:
     QUrl otherHostUrl(const QString& pathAndQuery = QString()) const;
     // Requests seen so far, for `path` or for all paths (an empty path).
     int hitCount(const QByteArray& path = QByteArray()) const;
+    // Runs `change` on the server's thread (new routes, say) and returns when it has run.
+    void change(const std::function<void(LoopbackServer&)>& change);
 
 private:
     class Thread : public QThread {
