@@ -13,9 +13,6 @@
 
 namespace {
 constexpr qint64 kMaxReservedBody = 256LL * 1024 * 1024;
-// What libcurl reads from a socket at a time: a 20 MB catalogue then comes in some eighty
-// pieces rather than thirteen hundred.
-constexpr long kReadBuffer = 256L * 1024;
 // As many as a browser follows; a loop of redirects ends here.
 constexpr int kMaxRedirects = 20;
 constexpr const char* kSpokenSchemes = "http,https";
@@ -251,8 +248,8 @@ QCoro::Task<HttpResponse> HttpClient::post(QUrl url, QByteArray body, HttpHeader
 QCoro::Task<HttpResponse> HttpClient::download(QUrl url, QString filePath, HttpHeaders headers) {
     if (!spoken(url)) co_return failedBeforeSending(QStringLiteral("address not spoken"));
     auto file = std::make_shared<QFile>(filePath);
-    // Unbuffered: libcurl hands over pieces of a quarter megabyte, and a full disk then shows
-    // at the piece that did not fit.
+    // Unbuffered: libcurl hands over pieces of 16 KB, and a full disk then shows at the piece
+    // that did not fit.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         co_return failedBeforeSending(QStringLiteral("cannot write the target file"));
     HttpResponse response = co_await perform(std::move(url), std::nullopt, std::move(headers), limits_, file);
@@ -287,7 +284,9 @@ QCoro::Task<HttpResponse> HttpClient::perform(QUrl url, std::optional<QByteArray
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // Every encoding libcurl can unpack; the byte limit counts the unpacked body.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBuffer);
+    // libcurl's own read size (16 KB) stays: it reads up to a hundred of them at a turn of the
+    // event loop while the socket has more, so a larger one holds the UI thread longer (256 KB
+    // gave turns of 30 ms during a 30 MB guide; 16 KB gives 2 to 4 ms) for no faster transfer.
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
