@@ -118,12 +118,7 @@ TEST_F(M3uTest, APlaylistCutBeforeItsLastChunkIsNotStoredAndTheNextStartFetchesA
         Reply cut{200, sent, "audio/x-mpegurl"};
         cut.chunked = true;
         cut.mode = c.mode;
-        LoopbackServerThread lists([cut, waiting = c.waiting](LoopbackServer& s) {
-            if (waiting)
-                s.answerOnConnect(cut);
-            else
-                s.route("GET", "/list.m3u", cut);
-        });
+        LoopbackServerThread lists(LoopbackServerThread::serving("/list.m3u", cut, c.waiting));
         const QString url = lists.url("/list.m3u").toString();
         // Nothing is kept, so every start fetches again.
         for (int start = 1; start <= 5; ++start) {

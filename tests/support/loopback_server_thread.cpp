@@ -23,6 +23,16 @@ LoopbackServerThread::~LoopbackServerThread() {
     thread_.wait();
 }
 
+std::function<void(LoopbackServer&)> LoopbackServerThread::serving(const QByteArray& path, const LoopbackServer::Reply& reply,
+                                                                 bool beforeRequest) {
+    return [path, reply, beforeRequest](LoopbackServer& server) {
+        if (beforeRequest)
+            server.answerOnConnect(reply);
+        else
+            server.route("GET", path, reply);
+    };
+}
+
 QUrl LoopbackServerThread::otherHostUrl(const QString& pathAndQuery) const {
     return QUrl(QStringLiteral("http://localhost:%1").arg(QUrl(base_).port()) + pathAndQuery);
 }

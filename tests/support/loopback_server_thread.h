@@ -17,6 +17,10 @@ class LoopbackServerThread {
 public:
     explicit LoopbackServerThread(std::function<void(LoopbackServer&)> setUp);
     ~LoopbackServerThread();
+    // A set-up that answers GET `path` with `reply`; with `beforeRequest`, every connection
+    // gets `reply` as it is accepted instead (LoopbackServer::answerOnConnect).
+    static std::function<void(LoopbackServer&)> serving(const QByteArray& path, const LoopbackServer::Reply& reply,
+                                                        bool beforeRequest = false);
 
     QString base() const { return base_; }
     QUrl url(const QString& pathAndQuery = QString()) const { return QUrl(base_ + pathAndQuery); }

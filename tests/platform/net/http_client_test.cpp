@@ -224,12 +224,7 @@ TEST_F(HttpClientTest, AChunkedReplyCutBeforeItsLastChunkFails) {
         LoopbackServer::Reply reply{200, body, "application/octet-stream"};
         reply.chunked = true;
         reply.mode = c.mode;
-        LoopbackServerThread server([reply, waiting = c.waiting](LoopbackServer& s) {
-            if (waiting)
-                s.answerOnConnect(reply);
-            else
-                s.route("GET", "/cut", reply);
-        });
+        LoopbackServerThread server(LoopbackServerThread::serving("/cut", reply, c.waiting));
         for (int run = 0; run < 5; ++run) {
             const HttpResponse r = qvtest::await(client.get(server.url("/cut")));
             EXPECT_EQ(r.ok, c.ok) << c.name << ", run " << run;

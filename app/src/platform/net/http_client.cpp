@@ -100,8 +100,6 @@ struct HttpTransfer {
 };
 
 namespace {
-
-
 struct Finished {
     HttpTransfer& transfer;
     bool await_ready() const noexcept { return transfer.finished; }
@@ -284,9 +282,11 @@ QCoro::Task<HttpResponse> HttpClient::perform(QUrl url, std::optional<QByteArray
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // Every encoding libcurl can unpack; the byte limit counts the unpacked body.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    // libcurl's own read size (16 KB) stays: it reads up to a hundred of them at a turn of the
-    // event loop while the socket has more, so a larger one holds the UI thread longer (256 KB
-    // gave turns of 30 ms during a 30 MB guide; 16 KB gives 2 to 4 ms) for no faster transfer.
+    // The read size stays libcurl's own 16 KB: it reads up to a hundred of them at a turn of
+    // the event loop while the socket has more, so a larger one holds the UI thread longer
+    // (256 KB gave turns of 30 ms during a 30 MB guide; 16 KB gives 2 to 4 ms), for no faster
+    // transfer.
+
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
