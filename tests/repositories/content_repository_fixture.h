@@ -81,13 +81,25 @@ protected:
         getIt().reset();
         ASSERT_TRUE(dir.isValid());
         globals().localDataPath = dir.path();
+        globals().apiBaseUrl = PanelAddress::apiBaseUrl(server.base(), QStringLiteral("user"), QStringLiteral("pass"));
+        open();
+    }
+
+    // The store over `dir` with playlist 7 selected, and a repository on it.
+    void open() {
         storage = new StorageRepository;
         getIt().replaceInstance<StorageRepository>(storage, true);
         qvtest::await(storage->initCoreStorage());
         selectPlaylist("7");
-        globals().apiBaseUrl = PanelAddress::apiBaseUrl(server.base(), QStringLiteral("user"), QStringLiteral("pass"));
         repo = std::make_unique<ContentRepository>();
         repo->setClock([this] { return clock; });
+    }
+
+    // The player started again: new store and repository objects over the same files.
+    void restart() {
+        repo.reset();
+        getIt().reset();
+        open();
     }
 
     void TearDown() override {

@@ -1,5 +1,7 @@
 #include "content_repository_fixture.h"
 
+#include "support/loopback_server_thread.h"
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -94,6 +96,52 @@ TEST_F(M3uTest, FailedOrEmptyDownloadGivesEmptyListsAndStoresNothing) {
         EXPECT_EQ(downloads(), before + 2);
     }
     EXPECT_TRUE(qvtest::await(repo->parseM3U("not an address")).isEmpty());
+}
+
+TEST_F(M3uTest, APlaylistCutBeforeItsLastChunkIsNotStoredAndTheNextStartFetchesAgain) {
+    // The cut falls between two entries, so what came reads as a shorter playlist; one name in
+    // Latin-1, as real playlists send them. The server answers from its own thread, so an
+    // answer sent before the request is read is there at once.
+    const QByteArray whole = playlist(40, 10) +
+                             "#EXTINF:-1 tvg-name=\"T\xE9l\xE9\" group-title=\"FR\",T\xE9l\xE9\nhttp://tv.test/live/u/p/99.ts\n";
+    const QByteArray sent = whole.left(whole.indexOf("#EXTINF", whole.size() / 2));
+    using Reply = LoopbackServer::Reply;
+    struct Case {
+        const char* name;
+        Reply::Mode mode;
+        bool waiting;  // the whole answer sent before the request is read
+    };
+    const Case cases[] = {{"no last chunk, answer waiting", Reply::Mode::endChunkedEarly, true},
+                          {"close inside a chunk-size line", Reply::Mode::closeInChunkSize, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reply cut{200, sent, "audio/x-mpegurl"};
+        cut.chunked = true;
+        cut.mode = c.mode;
+        LoopbackServerThread lists(LoopbackServerThread::serving("/list.m3u", cut, c.waiting));
+        const QString url = lists.url("/list.m3u").toString();
+        // Nothing is kept, so every start fetches again.
+        for (int start = 1; start <= 5; ++start) {
+            EXPECT_TRUE(qvtest::await(repo->parseM3U(url)).isEmpty());
+            EXPECT_TRUE(stored().isEmpty());
+            qvtest::waitUntil([&] { return lists.hitCount() >= start; });
+            EXPECT_EQ(lists.hitCount(), start);
+            restart();
+        }
+        lists.change([whole](LoopbackServer& s) {
+            s.answerOnConnect(std::nullopt);
+            s.route("GET", "/list.m3u", Reply{200, whole, "audio/x-mpegurl"});
+        });
+        const M3uParser::Result r = qvtest::await(repo->parseM3U(url));
+        EXPECT_EQ(r.channels.size(), 41);
+        EXPECT_EQ(r.movies.size(), 10);
+        // Kept now, with the odd bytes repaired, and the start after uses the kept copy.
+        restart();
+        EXPECT_EQ(stored(), QString::fromUtf8(whole).toUtf8());
+        EXPECT_EQ(qvtest::await(repo->parseM3U(url)).channels.size(), 41);
+        EXPECT_EQ(lists.hitCount(), 6);
+        repo->clearLocalContentsData();
+    }
 }
 
 TEST_F(M3uTest, MarksOfThePlaylistFollowEntryPositions) {

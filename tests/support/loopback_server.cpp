@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/socket.h>
+
 namespace {
 // An endless reply keeps this much queued on the socket: enough that the client never waits,
 // little enough that the server's own memory stays flat.
@@ -15,6 +17,10 @@ constexpr qint64 kEndlessBacklog = 1 << 20;
 constexpr qint64 kEndlessPiece = 64 * 1024;
 
 QByteArray chunk(const QByteArray& data) { return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n"; }
+
+// Socket properties of a connection answered as it was accepted.
+constexpr const char* kAnsweredOnConnect = "qvAnsweredOnConnect";
+constexpr const char* kSendingClosed = "qvSendingClosed";
 }  // namespace
 
 LoopbackServer::Reply LoopbackServer::Reply::redirect(const QUrl& to, int status) {
@@ -90,6 +96,7 @@ void LoopbackServer::route(const QByteArray& method, const QByteArray& path, Han
 }
 
 void LoopbackServer::fallback(Handler handler) { fallback_ = std::move(handler); }
+void LoopbackServer::answerOnConnect(std::optional<Reply> reply) { onConnect_ = std::move(reply); }
 
 QList<LoopbackServer::Hit> LoopbackServer::hits(const QByteArray& path) const {
     QList<Hit> matching;
@@ -106,6 +113,7 @@ void LoopbackServer::onConnection() {
             buffers_.remove(socket);
             socket->deleteLater();
         });
+        if (onConnect_) sendAndHalfClose(socket, *onConnect_);
     }
 }
 
@@ -137,6 +145,10 @@ void LoopbackServer::onReadable(QTcpSocket* socket) {
         hit.body = buffer.mid(end + 4, length);
         buffer.remove(0, end + 4 + length);
         hits_.push_back(hit);
+        if (socket->property(kAnsweredOnConnect).toBool()) {
+            socket->disconnectFromHost();
+            return;
+        }
         answer(socket, hit);
     }
 }
@@ -161,48 +173,79 @@ void LoopbackServer::answer(QTcpSocket* socket, const Hit& hit) {
     }
 }
 
-void LoopbackServer::send(QTcpSocket* socket, const Reply& reply) {
-    if (reply.mode == Reply::Mode::closeAtOnce) {
-        socket->abort();
-        return;
-    }
+namespace {
+QByteArray head(const LoopbackServer::Reply& reply) {
+    using Mode = LoopbackServer::Reply::Mode;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
     if (!reply.contentType.isEmpty()) head += "Content-Type: " + reply.contentType + "\r\n";
     for (const auto& [k, v] : reply.headers) head += k + ": " + v + "\r\n";
     head += "Connection: close\r\n";
-    const bool streamed = reply.endless || reply.dripBytes > 0;
     if (reply.chunked) {
         head += "Transfer-Encoding: chunked\r\n\r\n";
     } else if (reply.declaredLength >= 0) {
         head += "Content-Length: " + QByteArray::number(reply.declaredLength) + "\r\n\r\n";
-    } else if (reply.mode == Reply::Mode::closeMidBody) {
+    } else if (reply.mode == Mode::closeMidBody) {
         head += "Content-Length: " + QByteArray::number(reply.body.size() * 2 + 10) + "\r\n\r\n";
     } else if (reply.endless) {
         head += "\r\n";  // the end of the body is the end of the connection, which never comes
     } else {
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
     }
-    socket->write(head);
-    if (streamed) {
+    return head;
+}
+
+// The body of a reply that is sent in one go, framed as its mode says.
+QByteArray framedBody(const LoopbackServer::Reply& reply) {
+    using Mode = LoopbackServer::Reply::Mode;
+    if (!reply.chunked) return reply.body;
+    // (A chunk of nothing would read as the last chunk.)
+    const QByteArray whole = reply.body.isEmpty() ? QByteArray() : chunk(reply.body);
+    switch (reply.mode) {
+    case Mode::closeMidBody:
+        return QByteArray::number(reply.body.size() * 2 + 10, 16) + "\r\n" + reply.body;
+    case Mode::endChunkedEarly:
+        return whole;
+    case Mode::closeInChunkSize:
+        return whole + "1f";
+    default:
+        return whole + "0\r\n\r\n";
+    }
+}
+}  // namespace
+
+void LoopbackServer::send(QTcpSocket* socket, const Reply& reply) {
+    if (reply.mode == Reply::Mode::closeAtOnce) {
+        socket->abort();
+        return;
+    }
+    socket->write(head(reply));
+    if (reply.endless || reply.dripBytes > 0) {
         stream(socket, reply);
         return;
     }
-    if (reply.chunked) {
-        if (reply.mode == Reply::Mode::closeMidBody) {
-            socket->write(QByteArray::number(reply.body.size() * 2 + 10, 16) + "\r\n" + reply.body);
-        } else {
-            socket->write(chunk(reply.body));
-            if (reply.mode != Reply::Mode::endChunkedEarly) socket->write("0\r\n\r\n");
-        }
-    } else if (reply.mode == Reply::Mode::closeMidBody && reply.declaredLength < 0) {
-        socket->write(reply.body);
+    socket->write(framedBody(reply));
+    if (reply.mode == Reply::Mode::closeMidBody && !reply.chunked && reply.declaredLength < 0) {
         socket->flush();
         socket->abort();
         return;
-    } else {
-        socket->write(reply.body);
     }
     socket->disconnectFromHost();
+}
+
+void LoopbackServer::sendAndHalfClose(QTcpSocket* socket, const Reply& reply) {
+    socket->setProperty(kAnsweredOnConnect, true);
+    socket->write(head(reply) + framedBody(reply));
+    // Only the sending side closes, once everything is out: the request still arriving must
+    // find an open socket, or the client would see a reset instead of an orderly close.
+    auto shutDown = [socket] {
+        if (socket->bytesToWrite() == 0 && !socket->property(kSendingClosed).toBool()) {
+            socket->setProperty(kSendingClosed, true);
+            ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, shutDown);
+    socket->flush();
+    shutDown();
 }
 
 void LoopbackServer::stream(QTcpSocket* socket, const Reply& reply) {

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -39,9 +40,11 @@ public:
     //   and the connection closed in an orderly way; huge: the client should refuse it);
     // - Mode::endChunkedEarly: whole chunks but no last chunk, then an orderly close;
     //   Mode::closeMidBody with `chunked`: a chunk declared longer than what is sent;
+    //   Mode::closeInChunkSize: whole chunks, then the first digits of the next chunk's size
+    //   line, sent together with an orderly close;
     // - redirect(): a redirect, for example to otherHostUrl() of another server.
     struct Reply {
-        enum class Mode { normal, hang, closeMidBody, closeAtOnce, endChunkedEarly };
+        enum class Mode { normal, hang, closeMidBody, closeAtOnce, endChunkedEarly, closeInChunkSize };
         int status = 200;
         QByteArray body;
         QByteArray contentType = "application/json";
@@ -75,6 +78,11 @@ public:
     void route(const QByteArray& method, const QByteArray& path, Handler handler);
     // Answer for paths that no route matches (404 by default).
     void fallback(Handler handler);
+    // Every new connection is answered with `reply` as soon as it is accepted, and the server
+    // then closes its sending side: the whole answer is waiting at the client before its
+    // request has even been read. The request is still read and counted when it comes.
+    // Nothing: connections are answered by their routes again.
+    void answerOnConnect(std::optional<Reply> reply);
 
     const QList<Hit>& hits() const { return hits_; }
     QList<Hit> hits(const QByteArray& path) const;
@@ -86,6 +94,7 @@ private:
     void answer(QTcpSocket* socket, const Hit& hit);
     void send(QTcpSocket* socket, const Reply& reply);
     void stream(QTcpSocket* socket, const Reply& reply);
+    void sendAndHalfClose(QTcpSocket* socket, const Reply& reply);
 
     struct Route {
         QByteArray method;
@@ -97,4 +106,5 @@ private:
     Handler fallback_;
     QList<Hit> hits_;
     QHash<QTcpSocket*, QByteArray> buffers_;
+    std::optional<Reply> onConnect_;
 };

@@ -23,6 +23,16 @@ LoopbackServerThread::~LoopbackServerThread() {
     thread_.wait();
 }
 
+std::function<void(LoopbackServer&)> LoopbackServerThread::serving(const QByteArray& path, const LoopbackServer::Reply& reply,
+                                                                 bool beforeRequest) {
+    return [path, reply, beforeRequest](LoopbackServer& server) {
+        if (beforeRequest)
+            server.answerOnConnect(reply);
+        else
+            server.route("GET", path, reply);
+    };
+}
+
 QUrl LoopbackServerThread::otherHostUrl(const QString& pathAndQuery) const {
     return QUrl(QStringLiteral("http://localhost:%1").arg(QUrl(base_).port()) + pathAndQuery);
 }
@@ -34,4 +44,9 @@ int LoopbackServerThread::hitCount(const QByteArray& path) const {
         server, [server, &count, path] { count = int(path.isEmpty() ? server->hits().size() : server->hits(path).size()); },
         Qt::BlockingQueuedConnection);
     return count;
+}
+
+void LoopbackServerThread::change(const std::function<void(LoopbackServer&)>& change) {
+    LoopbackServer* server = thread_.server;
+    QMetaObject::invokeMethod(server, [server, &change] { change(*server); }, Qt::BlockingQueuedConnection);
 }

@@ -17,12 +17,18 @@ class LoopbackServerThread {
 public:
     explicit LoopbackServerThread(std::function<void(LoopbackServer&)> setUp);
     ~LoopbackServerThread();
+    // A set-up that answers GET `path` with `reply`; with `beforeRequest`, every connection
+    // gets `reply` as it is accepted instead (LoopbackServer::answerOnConnect).
+    static std::function<void(LoopbackServer&)> serving(const QByteArray& path, const LoopbackServer::Reply& reply,
+                                                        bool beforeRequest = false);
 
     QString base() const { return base_; }
     QUrl url(const QString& pathAndQuery = QString()) const { return QUrl(base_ + pathAndQuery); }
     QUrl otherHostUrl(const QString& pathAndQuery = QString()) const;
     // Requests seen so far, for `path` or for all paths (an empty path).
     int hitCount(const QByteArray& path = QByteArray()) const;
+    // Runs `change` on the server's thread (new routes, say) and returns when it has run.
+    void change(const std::function<void(LoopbackServer&)>& change);
 
 private:
     class Thread : public QThread {

@@ -2,16 +2,52 @@
 
 #include "support/loopback_server.h"
 #include "support/loopback_server_thread.h"
+#include "support/scoped_env_var.h"
 #include "support/test_support.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 
 namespace {
+
+// Counts the opens of one file, by anyone, from the moment it is made.
+class OpenCount {
+public:
+    explicit OpenCount(const QString& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN);
+    }
+    ~OpenCount() { ::close(fd_); }
+    OpenCount(const OpenCount&) = delete;
+    OpenCount& operator=(const OpenCount&) = delete;
+
+    int opens() {
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(fd_, events, sizeof events)) > 0;) {
+            for (char* at = events; at < events + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->mask & IN_OPEN) ++opens_;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return opens_;
+    }
+
+private:
+    int fd_;
+    int opens_ = 0;
+};
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -162,6 +198,42 @@ TEST_F(HttpClientTest, ABodyShorterThanItsDeclaredLengthFails) {
     }
 }
 
+TEST_F(HttpClientTest, AChunkedReplyCutBeforeItsLastChunkFails) {
+    // Bytes that are no text, framed as a whole reply but for its end. A whole answer already
+    // waiting as the request goes out, and a close that comes with the first digits of a
+    // chunk-size line, are the two ways such a cut passes for a whole reply most easily; the
+    // server answers from its own thread, so the answer is there at once.
+    QByteArray body(2000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i) body[i] = char(0x80 + (i * 37) % 128);
+    using Mode = LoopbackServer::Reply::Mode;
+    struct Case {
+        const char* name;
+        Mode mode;
+        bool waiting;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"no last chunk, answer waiting", Mode::endChunkedEarly, true, false},
+        {"close in a chunk-size line", Mode::closeInChunkSize, false, false},
+        {"close in a chunk-size line, answer waiting", Mode::closeInChunkSize, true, false},
+        {"no last chunk", Mode::endChunkedEarly, false, false},
+        {"whole, answer waiting", Mode::normal, true, true},
+    };
+    HttpClient client(5s);
+    for (const Case& c : cases) {
+        LoopbackServer::Reply reply{200, body, "application/octet-stream"};
+        reply.chunked = true;
+        reply.mode = c.mode;
+        LoopbackServerThread server(LoopbackServerThread::serving("/cut", reply, c.waiting));
+        for (int run = 0; run < 5; ++run) {
+            const HttpResponse r = qvtest::await(client.get(server.url("/cut")));
+            EXPECT_EQ(r.ok, c.ok) << c.name << ", run " << run;
+            EXPECT_FALSE(r.timedOut) << c.name;
+            EXPECT_TRUE(r.body == (c.ok ? body : QByteArray())) << c.name;
+        }
+    }
+}
+
 TEST_F(HttpClientTest, SameOriginRequestsFollowNoRedirectToAnotherHost) {
     LoopbackServer other;
     other.route("GET", "/there", LoopbackServer::Reply{200, "{\"moved\":true}"});
@@ -177,6 +249,134 @@ TEST_F(HttpClientTest, SameOriginRequestsFollowNoRedirectToAnotherHost) {
     // Other requests still follow a redirect to another host.
     EXPECT_TRUE(qvtest::await(client.get(server.url("/away"))).ok);
     EXPECT_EQ(other.hits().size(), 1);
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedAsBrowsersFollowThemAndNotForEver) {
+    using Reply = LoopbackServer::Reply;
+    server.route("*", "/final", [](const LoopbackServer::Hit& hit) { return Reply{200, hit.method + ' ' + hit.body}; });
+    server.route("*", "/see-other", Reply::redirect(server.url("/final"), 303));
+    server.route("*", "/found", Reply::redirect(QUrl("final"), 302));  // relative to the asked address
+    server.route("*", "/temporary", Reply::redirect(server.url("/final"), 307));
+    server.route("*", "/loop", Reply::redirect(server.url("/loop"), 302));
+    struct Case {
+        const char* path;
+        bool ok;
+        QByteArray body;
+    };
+    const Case cases[] = {{"/see-other", true, "GET "},
+                          {"/found", true, "GET "},
+                          {"/temporary", true, "POST {\"a\":1}"},
+                          {"/loop", false, ""}};
+    HttpClient client(5s);
+    for (const Case& c : cases) {
+        const HttpResponse r = qvtest::await(client.post(server.url(QString::fromLatin1(c.path)), "{\"a\":1}"));
+        EXPECT_EQ(r.ok, c.ok) << c.path;
+        EXPECT_EQ(r.body, c.body) << c.path;
+        // A loop ends by its count of redirects, long before the time-out.
+        EXPECT_FALSE(r.timedOut) << c.path;
+    }
+}
+
+TEST_F(HttpClientTest, OnlyHttpAndHttpsAreSpokenAlsoWhereARedirectLeads) {
+    QTemporaryDir dir;
+    const QString local = dir.filePath("playlist.m3u");
+    {
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#EXTM3U\n#EXTINF:-1,Local\nhttp://tv.test/1.ts\n");
+    }
+    OpenCount opened(local);
+    const QString fileUrl = "file://localhost" + local;
+    // A protocol libcurl knows, aimed at the loopback server: spoken, it would carry a request
+    // of the attacker's making there.
+    const QString gopher = QStringLiteral("gopher://127.0.0.1:%1/_GET%20/smuggled%20HTTP/1.0%0D%0A%0D%0A").arg(server.port());
+    server.route("GET", "/to-file", LoopbackServer::Reply::redirect(QUrl(fileUrl)));
+    server.route("GET", "/to-gopher", LoopbackServer::Reply::redirect(QUrl(gopher)));
+    const QString addresses[] = {fileUrl,
+                                 "file://" + local,
+                                 "data:application/json,%5B%7B%22stream_id%22%3A1%7D%5D",
+                                 gopher,
+                                 server.url("/to-file").toString(),
+                                 server.url("/to-gopher").toString()};
+    HttpClient client(5s);
+    const QString target = dir.filePath("setup.exe");
+    for (const QString& address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        const HttpResponse got = qvtest::await(client.get(QUrl(address)));
+        EXPECT_FALSE(got.ok);
+        EXPECT_TRUE(got.body.isEmpty());
+        EXPECT_FALSE(qvtest::await(client.post(QUrl(address), "{}")).ok);
+        EXPECT_FALSE(qvtest::await(client.download(QUrl(address), target)).ok);
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    EXPECT_EQ(opened.opens(), 0);
+    EXPECT_TRUE(server.hits("/smuggled").isEmpty());
+    // The count does see a reader.
+    QFile reader(local);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    EXPECT_EQ(opened.opens(), 1);
+}
+
+TEST_F(HttpClientTest, TheProxyOfTheEnvironmentCarriesRequestsToHostsItDoesNotExempt) {
+    LoopbackServer proxy;
+    proxy.fallback([](const LoopbackServer::Hit& hit) { return LoopbackServer::Reply{200, "via proxy " + hit.target}; });
+    server.route("GET", "/direct", LoopbackServer::Reply{200, "direct"});
+    qvtest::ScopedEnvVar httpProxy("http_proxy", proxy.base().toLatin1());
+    qvtest::ScopedEnvVar noProxy("no_proxy", "127.0.0.1");
+    HttpClient client(5s);
+    const HttpResponse proxied = qvtest::await(client.get(QUrl("http://panel.example/get.php?username=u")));
+    EXPECT_TRUE(proxied.ok);
+    EXPECT_EQ(proxied.body, "via proxy http://panel.example/get.php?username=u");
+    EXPECT_EQ(qvtest::await(client.get(server.url("/direct"))).body, "direct");
+    EXPECT_EQ(proxy.hits().size(), 1);
+}
+
+TEST_F(HttpClientTest, ACertificateThatNoTrustedAuthoritySignedIsRefused) {
+    QTemporaryDir dir;
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                              "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", dir.filePath("key.pem"), "-out",
+                              dir.filePath("cert.pem")});
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    ASSERT_EQ(openssl.exitCode(), 0);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(qvtest::readFile(dir.filePath("cert.pem"))));
+    tls.setPrivateKey(QSslKey(qvtest::readFile(dir.filePath("key.pem")), QSsl::Rsa));
+    QSslServer tlsServer;
+    tlsServer.setSslConfiguration(tls);
+    ASSERT_TRUE(tlsServer.listen(QHostAddress::LocalHost, 0));
+    QByteArray received;
+    QObject::connect(&tlsServer, &QSslServer::pendingConnectionAvailable, [&] {
+        while (auto* socket = qobject_cast<QSslSocket*>(tlsServer.nextPendingConnection())) {
+            QObject::connect(socket, &QSslSocket::readyRead, [&, socket] { received += socket->readAll(); });
+        }
+    });
+    HttpClient client(5s);
+    const HttpResponse r = qvtest::await(
+        client.get(QUrl(QStringLiteral("https://127.0.0.1:%1/player_api.php?password=secret").arg(tlsServer.serverPort()))));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.error.contains("certificate")) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains("secret"));
+    EXPECT_TRUE(received.isEmpty());  // no request went out
+}
+
+TEST_F(HttpClientTest, AClientThatGoesMidRequestDropsTheRequestAndItsPartialFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("setup.exe");
+    server.route("GET", "/slow", LoopbackServer::Reply::drip(QByteArray(64, 'x'), 16, 20, true));
+    auto* client = new HttpClient(5s);
+    bool resumed = false;
+    auto downloading = [](HttpClient* c, QUrl url, QString path, bool& done) -> QCoro::Task<> {
+        co_await c->download(url, path);
+        done = true;
+    }(client, server.url("/slow"), target, resumed);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return QFileInfo(target).size() > 0; }));
+    delete client;
+    qvtest::spin(100);
+    // Nothing goes on into a caller that may be gone with its client.
+    EXPECT_FALSE(resumed);
+    EXPECT_FALSE(QFile::exists(target));
 }
 
 TEST_F(HttpClientTest, ErrorTextsNeverCarryTheAddress) {

@@ -11,11 +11,11 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
+class CurlMulti;
 class QFile;
-class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
+struct HttpTransfer;
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -45,9 +45,17 @@ struct HttpResponse {
 // and this client's time-out (time without any data moving; 0 = none), and is bounded by the
 // client's limits unless the request brings its own.
 //
-// A body only counts when it is whole: a reply that ends before its declared length fails.
+// Only http and https are spoken, also where a redirect leads: any other address (a local
+// file, say) fails before anything is read or sent. Certificates are checked against the
+// system's store; the proxy settings of the environment apply.
+//
+// A body only counts when it is whole: a reply that ends before its declared length, or
+// without the last chunk of its chunked framing, fails.
 //
 // Nothing here logs an address: panel and API addresses carry user names, passwords and keys.
+//
+// A request still running when its client goes is dropped: its coroutine never resumes, and
+// a download's file is removed.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -71,13 +79,19 @@ public:
     static QString userAgent();
 
 private:
-    QNetworkRequest makeRequest(const QUrl& url, const HttpHeaders& headers, const HttpLimits& limits) const;
-    // Reads the reply to its end: into the response's body, or into `file` when given.
-    QCoro::Task<HttpResponse> finish(QNetworkReply* reply, HttpLimits limits, std::shared_ptr<QFile> file);
+    // One request to its end, redirects included: the body into the response, or into `file`
+    // when given.
+    QCoro::Task<HttpResponse> perform(QUrl url, std::optional<QByteArray> postBody, HttpHeaders headers,
+                                      HttpLimits limits, std::shared_ptr<QFile> file);
+    void run(HttpTransfer& transfer);
+    void onHopDone(HttpTransfer& transfer, int result);
+    void finish(HttpTransfer& transfer, int result);
+    void checkSilence(HttpTransfer& transfer);
 
-    QNetworkAccessManager* manager_;
+    std::shared_ptr<CurlMulti> multi_;
     std::chrono::milliseconds timeout_;
     HttpLimits limits_;
+    std::unordered_set<HttpTransfer*> running_;
 };
 
 // Installs the product's user agent for every HTTP request the application makes.
