@@ -159,6 +159,27 @@ TEST(ChannelListsTest, SteppingStaysInsideTheList) {
     EXPECT_EQ(ChannelLists::firstLoadChannel(0, 0), -1);
 }
 
+// Rows marked 'x' would ask the PIN on a tap: a step passes over them to the nearest row that
+// would not, and stays put when there is none that way.
+TEST(ChannelListsTest, SteppingPassesOverRowsThatAskThePin) {
+    const struct {
+        const char* rows;
+        int position;
+        bool next;
+        std::optional<int> target;
+    } cases[] = {
+        {".xx.x.", 0, true, 3},  {".xx.x.", 3, true, 5},           {".xx.x.", 5, false, 3},
+        {".xx.x.", 3, false, 0}, {".xxxxx", 0, true, std::nullopt}, {"xxxx.", 4, false, std::nullopt},
+        {"x.x", -1, true, 1},    {"......", 2, true, 3},            {"......", 2, false, 1},
+        {"xxx", -1, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " from " << c.position << (c.next ? " next" : " previous"));
+        const QString rows = QString::fromLatin1(c.rows);
+        EXPECT_EQ(ChannelLists::step(c.position, int(rows.size()), c.next, [&](int row) { return rows[row] == u'x'; }), c.target);
+    }
+}
+
 TEST(ChannelListsTest, StoredSortTexts) {
     EXPECT_EQ(ChannelLists::sortOf("a-z"), ChannelLists::Sort::az);
     EXPECT_EQ(ChannelLists::sortOf("z-a"), ChannelLists::Sort::za);

@@ -167,6 +167,12 @@ std::optional<int> ChannelLists::step(int position, int count, bool next) {
     return position - 1;
 }
 
+std::optional<int> ChannelLists::step(int position, int count, bool next, const std::function<bool(int row)>& asks) {
+    std::optional<int> target = step(position, count, next);
+    while (target && asks && asks(*target)) target = step(*target, count, next);
+    return target;
+}
+
 int ChannelLists::rowOf(const QList<ChannelModelPtr>& channels, const QList<int>& rows, const ChannelModel* channel) {
     if (!channel) return -1;
     for (int row = 0; row < rows.size(); ++row) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 // What the live TV screen shows, worked out from the content state without a window: the
@@ -81,6 +82,10 @@ public:
     // nothing at the ends (no wrap-around). A position outside the list (-1: none) makes next
     // go to the first row and previous do nothing.
     static std::optional<int> step(int position, int count, bool next);
+    // The same step passing over the rows for which `asks` holds (those a tap would ask the
+    // parental PIN for): the nearest row that way that would not ask; nothing when every row
+    // that way would.
+    static std::optional<int> step(int position, int count, bool next, const std::function<bool(int row)>& asks);
 
     // The row of `channel` in the shown rows, by identity, then by id; -1 when absent.
     static int rowOf(const QList<ChannelModelPtr>& channels, const QList<int>& rows, const ChannelModel* channel);

@@ -551,7 +551,11 @@ void ChannelsScreen::onSkip(bool next) {
     const QList<int>& rows = shown_.channelRows;
     int position = ChannelLists::rowOf(shownChannels_, rows, currentChannel_.get());
     if (position < 0) position = selectedChannelIndex_;
-    const std::optional<int> target = ChannelLists::step(position, int(rows.size()), next);
+    // No PIN prompt comes up over the full-screen player: a channel a tap on its row would ask
+    // the PIN for is passed over, as the rows themselves would not open it.
+    const std::optional<int> target = ChannelLists::step(position, int(rows.size()), next, [&](int row) {
+        return ChannelItem::asksPin(*shownChannels_[rows[row]], currentCategory_.get(), shownCatalogue_);
+    });
     if (!target) return;
     const ChannelModelPtr channel = shownChannels_[rows[*target]];
     selectedChannelIndex_ = *target;

@@ -1,0 +1,134 @@
+// The parental lock on the live TV screen's roads other than a tap on a row: stepping in full
+// screen, a category dropped after a long press, and the choices the screen makes by itself
+// (the first channel, the default category with and without a category search).
+#include "live_views_support.h"
+
+#include "repositories/util_repository.h"
+#include "shared/widgets/lock_input_widget.h"
+#include "shared/widgets/normal_btn.h"
+#include "shared/widgets/pin_code_widget.h"
+#include "shared/widgets/search_view.h"
+#include "views/widgets/player_button.h"
+
+#include <QLineEdit>
+
+using namespace livetest;
+
+namespace {
+
+// Channels whose rows ask the PIN sit first, in the middle and last, by title or by category.
+const QList<Channel>& lockedCatalogue() {
+    static const QList<Channel> channels{
+        {1, "AAA Night", "12"},   {2, "BBC News", "10"},     {3, "ESPN", "11"},
+        {4, "xxx Hot", "11"},     {5, "Late Show", "12"},    {6, "Cartoon Time", "13"},
+        {7, "PORN Orphan", "78"}, {8, "Orphan Channel", "77"}, {9, "Kids Club", "13"},
+    };
+    return channels;
+}
+
+class ChannelsLockTest : public LiveViews {
+protected:
+    ChannelsLockTest() {
+        streamsReply = streamsOf(lockedCatalogue());
+        channelCount = lockedCatalogue().size();
+    }
+    void TearDown() override {
+        // The pointer leaves the window, where it would hover the next test's rows.
+        if (harness) QTest::mouseMove(root(), QPoint(-10, -10));
+        LiveViews::TearDown();
+    }
+
+    PinCodeWidget* pinPrompt() const { return root()->navigator()->topPage()->findChild<PinCodeWidget*>(); }
+    // Types `pin` into the open prompt and presses OK, as a user does.
+    void answerPin(const QString& pin) {
+        PinCodeWidget* prompt = pinPrompt();
+        ASSERT_TRUE(prompt);
+        QLineEdit* field = prompt->input()->field();
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, pin);
+        QTest::mouseClick(prompt->okButton(), Qt::LeftButton);
+        qvtest::ViewsHarness::flushDeletes();
+        qvtest::spin(5);
+    }
+    void cancelPin() {
+        PinCodeWidget* prompt = pinPrompt();
+        ASSERT_TRUE(prompt);
+        QTest::mouseClick(prompt->cancelButton(), Qt::LeftButton);
+        qvtest::ViewsHarness::flushDeletes();
+        qvtest::spin(5);
+    }
+    static QString rightPin() { return QString::fromLatin1(UtilRepository::kDefaultPin); }
+
+    // Opens a category as a user does, giving the PIN where it is asked.
+    void openCategory(ChannelsScreen* screen, const QString& id) {
+        const int row = rowOfCategory(*screen, id);
+        ASSERT_GE(row, 0) << id.toStdString();
+        clickRow(screen->categoryList(), row);
+        if (pinPrompt()) answerPin(rightPin());
+        ASSERT_TRUE(qvtest::waitUntil([&] { return screen->currentCategory() && screen->currentCategory()->id == id; }, 3000));
+    }
+
+    // Full screen on channel `id` of the list shown: a tap to choose it, another to enter.
+    void enterFullScreenOn(ChannelsScreen* screen, int id) {
+        const int row = rowOfChannel(*screen, id);
+        ASSERT_GE(row, 0) << id;
+        clickRow(screen->channelList(), row);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return screen->currentChannel() && screen->currentChannel()->id == QString::number(id); }, 3000));
+        clickRow(screen->channelList(), rowOfChannel(*screen, id));
+        ASSERT_TRUE(screen->inFullScreen());
+    }
+
+    // Previous or next on the full-screen bar: the pointer over the picture brings the
+    // controls up, then a click on the button.
+    static void stepWithTheBar(ChannelsScreen* screen, bool next) {
+        PlayerControlBar* bar = screen->channelPlayer()->controlBar();
+        ASSERT_TRUE(bar);
+        // From outside the picture, so that the pointer moves even where it rested before.
+        QTest::mouseMove(bar, QPoint(2, 2));
+        QTest::mouseMove(bar, bar->rect().center());
+        PlayerButton* button = bar->button(next ? PlayerControlBar::Button::next : PlayerControlBar::Button::previous);
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return button->isVisible(); }, 2000));
+        QTest::mouseClick(button, Qt::LeftButton);
+        qvtest::spin(5);
+    }
+};
+
+// Previous and next in full screen never open a channel whose row would ask the PIN: they pass
+// over it to the nearest one that would not, or stay where they are. Inside an adult category
+// the user has opened, its rows ask nothing and stepping goes row by row.
+TEST_F(ChannelsLockTest, SteppingInFullScreenPassesOverChannelsThatAskThePin) {
+    const struct {
+        const char* category;
+        int from;
+        bool next;
+        int to;
+    } cases[] = {
+        {"all", 3, true, 6},   // ESPN, past "xxx Hot" and "Late Show" of Adult Night, to Cartoon Time
+        {"all", 6, false, 3},  // and back
+        {"all", 6, true, 8},   // past "PORN Orphan", whose category is not even loaded
+        {"all", 2, false, 2},  // BBC News: before it only "AAA Night" of Adult Night
+        {"11", 3, true, 3},    // Sports: ESPN, then only "xxx Hot"
+        {"12", 1, true, 5},    // inside Adult Night, opened with its PIN
+        {"12", 5, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.category << ": " << c.from << (c.next ? " next" : " previous"));
+        ChannelsScreen* screen = openLive();
+        ASSERT_TRUE(screen);
+        openCategory(screen, QString::fromLatin1(c.category));
+        enterFullScreenOn(screen, c.from);
+        const QStringList before = opened(*livePlayer(screen));
+        stepWithTheBar(screen, c.next);
+        EXPECT_EQ(root()->navigator()->depth(), 1);  // no prompt over the player
+        EXPECT_TRUE(screen->inFullScreen());
+        EXPECT_EQ(screen->currentChannel()->id, QString::number(c.to));
+        EXPECT_EQ(opened(*livePlayer(screen)).last(), liveUrl(c.to));
+        if (c.to == c.from) {
+            EXPECT_EQ(opened(*livePlayer(screen)), before);
+        }
+    }
+}
+
+}  // namespace
