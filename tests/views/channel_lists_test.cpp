@@ -100,6 +100,40 @@ TEST(ChannelListsTest, CategoriesAndChannelsAfterOrderSearchHiddenAndSort) {
     }
 }
 
+// The category the user opened stays selected wherever a new order or a category search puts
+// it, whatever position the content state still names; while it is not shown, the default is.
+TEST(ChannelListsTest, TheChosenCategoryFollowsItsPlace) {
+    const struct {
+        const char* name;
+        QStringList storedOrder;
+        QString categorySearch;
+        QStringList locked;
+        const char* selected;  // the id chosen afterwards
+    } cases[] = {
+        {"as listed", {}, "", {}, "11"},
+        {"moved by a drop", {"recent", "all", "favorites", "11", "12", "10"}, "", {}, "11"},
+        {"moved by a search", {}, "s", {}, "11"},
+        {"left out by a search", {}, "news", {}, "10"},
+        {"hidden", {}, "", {"11"}, "all"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Recorded state;
+        ChannelLists::Input in;
+        in.categories = state.categories;
+        in.channels = state.channels;
+        in.storedOrder = c.storedOrder;
+        in.categorySearch = c.categorySearch;
+        in.lockedIds = c.locked;
+        in.selectedCategoryIndex = 4;  // Sports, where it was when it was opened
+        in.chosenCategory = state.categories[4];
+        const ChannelLists::Result out = ChannelLists().compute(in);
+        ASSERT_TRUE(out.currentCategory);
+        EXPECT_EQ(out.currentCategory->id, QString::fromLatin1(c.selected));
+        EXPECT_EQ(out.categories.value(out.selectedCategoryIndex), out.currentCategory);
+    }
+}
+
 TEST(ChannelListsTest, TheOrderOfAllCategoriesIsKeptWhileSomeAreHidden) {
     const Recorded state;
     ChannelLists lists;

@@ -79,6 +79,17 @@ protected:
         ASSERT_TRUE(screen->inFullScreen());
     }
 
+    // A long press on category row `from`, dragged to row `to` and let go there.
+    static void dragCategory(ChannelsScreen* screen, int from, int to) {
+        CategoryList* list = screen->categoryList();
+        const QPoint start = list->rowRect(from).center(), end = list->rowRect(to).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return list->draggedRow() == from; }, 3000));
+        for (int i = 1; i <= 8; ++i) QTest::mouseMove(list->viewport(), start + (end - start) * i / 8, 16);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, end);
+        qvtest::spin(5);
+    }
+
     // Previous or next on the full-screen bar: the pointer over the picture brings the
     // controls up, then a click on the button.
     static void stepWithTheBar(ChannelsScreen* screen, bool next) {
@@ -128,6 +139,59 @@ TEST_F(ChannelsLockTest, SteppingInFullScreenPassesOverChannelsThatAskThePin) {
         if (c.to == c.from) {
             EXPECT_EQ(opened(*livePlayer(screen)), before);
         }
+    }
+}
+
+// A category dropped after a long press opens as a tap on its row would: an adult one only
+// after its PIN. A wrong PIN keeps the prompt; a cancelled one keeps the category that was
+// selected before the drag, at its place in the new order, with its channels listed.
+TEST_F(ChannelsLockTest, ADroppedCategoryOpensThroughItsPin) {
+    enum Answer { none, right, wrongThenCancel, cancel };
+    const struct {
+        const char* dragged;
+        Answer answer;
+        const char* selected;  // afterwards
+    } cases[] = {
+        {"13", none, "13"},            // Kids: opens at once
+        {"12", right, "12"},           // Adult Night
+        {"12", wrongThenCancel, "10"}, // News, selected before the drag, stays
+        {"12", cancel, "10"},
+    };
+    const QHash<QString, QStringList> channelsOf{
+        {"10", {"BBC News"}}, {"12", {"AAA Night", "Late Show"}}, {"13", {"Cartoon Time", "Kids Club"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dragged << " answer " << c.answer);
+        ChannelsScreen* screen = openLive();
+        ASSERT_TRUE(screen);
+        openCategory(screen, QStringLiteral("10"));
+        const QString dragged = QString::fromLatin1(c.dragged);
+        const int from = rowOfCategory(*screen, dragged);
+        const int to = from == 3 ? 4 : 3;  // the first rows after the fixed ones
+        dragCategory(screen, from, to);
+        // The new order shows and is stored whatever the PIN does.
+        EXPECT_EQ(rowOfCategory(*screen, dragged), to);
+        const QStringList stored = getIt().get<StorageRepository>().getListData(QStringLiteral("category-order-channel"));
+        EXPECT_EQ(stored.indexOf(dragged), to);
+        if (c.answer == none) {
+            EXPECT_FALSE(pinPrompt());
+        } else {
+            ASSERT_TRUE(pinPrompt());
+            EXPECT_EQ(screen->currentCategory()->id, "10");
+            if (c.answer == right) answerPin(rightPin());
+            if (c.answer == wrongThenCancel) {
+                answerPin(QStringLiteral("0000"));
+                ASSERT_TRUE(pinPrompt());
+                EXPECT_EQ(screen->currentCategory()->id, "10");
+            }
+            if (c.answer != right) cancelPin();
+        }
+        EXPECT_EQ(root()->navigator()->depth(), 1);
+        const QString selected = QString::fromLatin1(c.selected);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return screen->currentCategory()->id == selected; }, 2000));
+        qvtest::spin(20);
+        EXPECT_EQ(screen->currentCategory()->id, selected);
+        EXPECT_EQ(screen->categoryList()->selectedRow(), rowOfCategory(*screen, selected));
+        EXPECT_EQ(titles(*screen), channelsOf.value(selected));
     }
 }
 

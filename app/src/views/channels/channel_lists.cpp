@@ -69,7 +69,7 @@ ChannelLists::Result ChannelLists::compute(const Input& in) {
 
     // The default category: "ALL" (second of the fixed ones) unless a search or a single
     // category leaves only the first place to take.
-    int selected = in.selectedCategoryIndex;
+    int selected = in.chosenCategory ? positionOf(categories, in.chosenCategory.get()) : in.selectedCategoryIndex;
     if (!categories.isEmpty()) {
         if (selected < 0) selected = (in.categorySearch.isEmpty() && categories.size() >= 2) ? 1 : 0;
         else if (selected >= categories.size()) selected = 0;
@@ -138,12 +138,13 @@ std::optional<ChannelLists::Place> ChannelLists::locate(const Input& input, cons
     if (!channel) return std::nullopt;
     Input in = input;
     in.selectedCategoryIndex = -1;
+    in.chosenCategory.reset();
     const Result shown = compute(in);
     int categoryIndex = -1;
     for (int i = 0; i < shown.categories.size() && categoryIndex < 0; ++i)
         if (shown.categories[i]->id == channel->categoryId) categoryIndex = i;
     if (categoryIndex < 0) return std::nullopt;
-    in.selectedCategoryIndex = categoryIndex;
+    in.chosenCategory = shown.categories[categoryIndex];
     const Result rows = compute(in);
     for (int row = 0; row < rows.channelRows.size(); ++row)
         if (in.channels[rows.channelRows[row]].get() == channel) return Place{categoryIndex, row};
@@ -171,6 +172,15 @@ std::optional<int> ChannelLists::step(int position, int count, bool next, const 
     std::optional<int> target = step(position, count, next);
     while (target && asks && asks(*target)) target = step(*target, count, next);
     return target;
+}
+
+int ChannelLists::positionOf(const QList<CategoryModelPtr>& categories, const CategoryModel* category) {
+    if (!category) return -1;
+    for (int i = 0; i < categories.size(); ++i)
+        if (categories[i].get() == category) return i;
+    for (int i = 0; i < categories.size(); ++i)
+        if (categories[i] && categories[i]->id == category->id) return i;
+    return -1;
 }
 
 int ChannelLists::rowOf(const QList<ChannelModelPtr>& channels, const QList<int>& rows, const ChannelModel* channel) {

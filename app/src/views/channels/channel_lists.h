@@ -39,6 +39,10 @@ public:
         QString categorySearch;              // secondSearchTitle
         QString channelSearch;               // searchTitle
         int selectedCategoryIndex = -1;      // selectedChannelCategoryIndex
+        // The category the user opened on this screen: selected wherever it stands in the
+        // list shown (the order, a search and the hidden categories move it), the default
+        // while it is not shown. Without one, `selectedCategoryIndex` names the position.
+        CategoryModelPtr chosenCategory;
         int selectedChannelIndex = -1;
         QStringList storedOrder;             // "category-order-channel" as a list
         QStringList lockedIds;               // hidden live categories
@@ -87,6 +91,8 @@ public:
     // that way would.
     static std::optional<int> step(int position, int count, bool next, const std::function<bool(int row)>& asks);
 
+    // The position of `category` in `categories`, by identity, then by id; -1 when absent.
+    static int positionOf(const QList<CategoryModelPtr>& categories, const CategoryModel* category);
     // The row of `channel` in the shown rows, by identity, then by id; -1 when absent.
     static int rowOf(const QList<ChannelModelPtr>& channels, const QList<int>& rows, const ChannelModel* channel);
 

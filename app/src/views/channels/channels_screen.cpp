@@ -215,13 +215,18 @@ ChannelsScreen::ChannelsScreen(std::function<void()> onFullScreenToggle, QWidget
 
     connect(categoryList_, &CategoryList::categorySelected, this, &ChannelsScreen::selectCategory);
     connect(categoryList_, &RecordView::rowDropped, this, [this](int from, int to) {
+        const CategoryModelPtr dropped = categoryList_->categoryAt(from);
         QStringList shownIds;
         for (const CategoryModelPtr& category : shown_.categories) shownIds.append(category->id);
         const QStringList before = rules_.order().ids();
         rules_.order().drop(shownIds, from, to, storage());
         if (rules_.order().ids() == before) return;
+        // The new order shows at once, the category selected until now still selected; the
+        // dropped one then opens as a tap on its row would, after its PIN where it asks for one.
         needsRefresh_ = true;
-        selectCategory(to);
+        if (ContentBloc* content = bloc()) onState(content->state());
+        const int row = ChannelLists::positionOf(shown_.categories, dropped.get());
+        if (row >= 0) categoryList_->open(row);
     });
     connect(channelList_, &ChannelList::channelSelected, this, &ChannelsScreen::selectChannel);
     // Runs from outside find the category rows where a scroll took them.
@@ -369,7 +374,9 @@ ChannelLists::Input ChannelsScreen::inputFor(const ContentState& state, const QS
 }
 
 void ChannelsScreen::getContentData(const ContentState& state) {
-    shown_ = rules_.compute(inputFor(state, lockedCategoryIds_, sortType_));
+    ChannelLists::Input in = inputFor(state, lockedCategoryIds_, sortType_);
+    in.chosenCategory = chosenCategory_;
+    shown_ = rules_.compute(in);
 
     shownChannels_ = state.channels;
     shownCatalogue_ = state.channelCategories;
@@ -436,6 +443,7 @@ void ChannelsScreen::selectChannel(int position) {
 }
 
 void ChannelsScreen::selectCategory(int position) {
+    if (const CategoryModelPtr category = categoryList_->categoryAt(position)) chosenCategory_ = category;
     programs_.clear();
     programsLoaded_ = false;
     needsRefresh_ = true;

@@ -166,6 +166,7 @@ private:
     int selectedCategoryIndex_ = -1;
     int selectedChannelIndex_ = -1;
     CategoryModelPtr currentCategory_;
+    CategoryModelPtr chosenCategory_;  // the one the user opened here; null until then
     ChannelModelPtr currentChannel_;
     QList<ProgramModelPtr> programs_;
     ProgramModelPtr currentProgram_;
