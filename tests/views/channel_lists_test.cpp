@@ -134,6 +134,58 @@ TEST(ChannelListsTest, TheChosenCategoryFollowsItsPlace) {
     }
 }
 
+// A default category is never one whose row would ask the PIN: the preferred place when its
+// category would not ask, else the first that would not, else none (and no channels). A
+// category the user opened, adult or not, stays.
+TEST(ChannelListsTest, TheDefaultCategoryNeverAsksThePin) {
+    const QList<CategoryModelPtr> categories{category("recent", "Recently Viewed"), category("all", "ALL"),
+                                             category("favorites", "Favorites"),  category("10", "News"),
+                                             category("11", "For Adults (XXX)"),  category("12", "Kids")};
+    const QList<ChannelModelPtr> channels{channel("1", "BBC", "10"), channel("2", "Night", "11"), channel("3", "Toons", "12")};
+    const struct {
+        const char* name;
+        QStringList storedOrder;
+        QString categorySearch;
+        QStringList locked;
+        int selectedCategory;   // the content state's
+        const char* chosen;     // opened by the user; "" for none
+        const char* selected;   // "" for none
+        QStringList channels;
+    } cases[] = {
+        {"a search whose only match is adult", {}, "adult", {}, -1, "", "", {}},
+        {"a search whose first match is adult", {"recent", "all", "favorites", "11", "10", "12"}, "s", {"favorites"}, -1, "", "10", {"1"}},
+        {"the only category shown is adult", {}, "", {"recent", "all", "favorites", "10", "12"}, -1, "", "", {}},
+        {"the state's position names the adult one", {}, "", {}, 4, "", "all", {"1", "2", "3"}},
+        {"the state's position past a searched list", {}, "x", {}, 3, "", "", {}},
+        {"opened by the user with its PIN", {}, "", {}, 4, "11", "11", {"2"}},
+        {"opened by the user, then searched for", {}, "adult", {}, 4, "11", "11", {"2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelLists::Input in;
+        in.categories = categories;
+        in.channels = channels;
+        in.storedOrder = c.storedOrder;
+        in.categorySearch = c.categorySearch;
+        in.lockedIds = c.locked;
+        in.selectedCategoryIndex = c.selectedCategory;
+        for (const CategoryModelPtr& category : categories)
+            if (category->id == QLatin1String(c.chosen)) in.chosenCategory = category;
+        const ChannelLists::Result out = ChannelLists().compute(in);
+        EXPECT_EQ(out.currentCategory ? out.currentCategory->id : QString(), QString::fromLatin1(c.selected));
+        EXPECT_EQ(out.currentCategory ? out.categories.value(out.selectedCategoryIndex) : nullptr, out.currentCategory);
+        EXPECT_EQ(out.channelRows.isEmpty() ? QStringList() : ids(channels, out.channelRows), c.channels);
+    }
+    // Where the screen's own choices land: the preferred row, else the first that asks nothing.
+    const auto asks = [](const char* rows) { return [rows](int row) { return rows[row] == 'x'; }; };
+    EXPECT_EQ(ChannelLists::firstWithoutPin(0, 3, asks("...")), 0);
+    EXPECT_EQ(ChannelLists::firstWithoutPin(0, 3, asks("x.x")), 1);
+    EXPECT_EQ(ChannelLists::firstWithoutPin(2, 4, asks("..x.")), 0);
+    EXPECT_EQ(ChannelLists::firstWithoutPin(1, 3, asks("x..")), 1);
+    EXPECT_EQ(ChannelLists::firstWithoutPin(0, 3, asks("xxx")), -1);
+    EXPECT_EQ(ChannelLists::firstWithoutPin(0, 0, asks("")), -1);
+}
+
 TEST(ChannelListsTest, TheOrderOfAllCategoriesIsKeptWhileSomeAreHidden) {
     const Recorded state;
     ChannelLists lists;

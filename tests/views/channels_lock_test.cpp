@@ -195,4 +195,75 @@ TEST_F(ChannelsLockTest, ADroppedCategoryOpensThroughItsPin) {
     }
 }
 
+// Opening Live TV plays the first channel of "ALL" whose row would not ask the PIN, in every
+// sort order, also where the content state names an adult row: no stream and no guide of a
+// channel that asks is ever requested.
+TEST_F(ChannelsLockTest, TheFirstChannelPlayedNeverAsksThePin) {
+    const struct {
+        const char* sort;
+        int stateRow;  // the content state's channel row in "ALL", -1 for none
+        int played;
+    } cases[] = {
+        {"", -1, 2},     // "AAA Night" of Adult Night first: BBC News
+        {"a-z", -1, 2},  // "AAA Night" first again
+        {"z-a", -1, 8},  // "xxx Hot", "PORN Orphan", then "Orphan Channel"
+        {"", 3, 2},      // the state names "xxx Hot"
+        {"", 2, 3},      // and here ESPN, which asks nothing
+    };
+    const QSet<int> asking{1, 4, 5, 7};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sort '" << c.sort << "' row " << c.stateRow);
+        getIt().get<StorageRepository>().saveCoreData(QStringLiteral("sort-channel-type"), QString::fromLatin1(c.sort));
+        guideRequests.clear();
+        players.made.clear();
+        home = new HomeScreen;
+        root()->navigator()->replaceAll(home);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(root()));
+        content()->selectChannel(true, 1);
+        content()->selectChannel(false, c.stateRow);
+        auto* screen = new ChannelsScreen(home->callbacks().onFullScreenToggle);
+        home->callbacks().onChangeScreen(screen);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return screen->currentChannel() && screen->programsLoaded(); }, 3000));
+        ASSERT_TRUE(qvtest::waitUntil([&] { return !opened(*livePlayer(screen)).isEmpty(); }, 3000));
+        qvtest::spin(50);
+        EXPECT_EQ(screen->currentCategory()->id, "all");
+        EXPECT_EQ(screen->currentChannel()->id, QString::number(c.played));
+        EXPECT_EQ(opened(*livePlayer(screen)), QStringList{liveUrl(c.played)});
+        EXPECT_EQ(guideRequests, QList<int>{c.played});
+        for (int id : asking) EXPECT_FALSE(guideRequests.contains(id)) << id;
+        EXPECT_EQ(screen->channelList()->selectedRow(), rowOfChannel(*screen, c.played));
+    }
+}
+
+// While the category search holds a text, the default category is the first one shown that
+// asks nothing: with "adult" only the adult category is shown and none is selected, no
+// channel is listed, and that category opens only by a tap and its PIN.
+TEST_F(ChannelsLockTest, ACategorySearchNeverOpensAnAdultCategoryByItself) {
+    ChannelsScreen* screen = openLive();
+    ASSERT_TRUE(screen);
+    const QStringList before = opened(*livePlayer(screen));
+    QLineEdit* field = screen->categorySearchView()->field();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("adult"), Qt::NoModifier, 40);  // at a person's pace
+    ASSERT_TRUE(qvtest::waitUntil([&] { return content()->state().secondSearchTitle == QLatin1String("adult"); }, 3000));
+    qvtest::spin(20);
+    ASSERT_EQ(screen->categories().size(), 1);
+    EXPECT_EQ(screen->categories().first()->id, "12");
+    EXPECT_EQ(screen->selectedCategoryIndex(), -1);
+    EXPECT_EQ(screen->categoryList()->selectedRow(), -1);
+    EXPECT_TRUE(titles(*screen).isEmpty());
+    EXPECT_EQ(screen->channelList()->size(), 0);
+    EXPECT_EQ(opened(*livePlayer(screen)), before);  // the preview plays on what it played
+
+    clickRow(screen->categoryList(), 0);
+    ASSERT_TRUE(pinPrompt());
+    cancelPin();
+    EXPECT_TRUE(titles(*screen).isEmpty());
+    clickRow(screen->categoryList(), 0);
+    answerPin(rightPin());
+    ASSERT_TRUE(qvtest::waitUntil([&] { return screen->currentCategory() && screen->currentCategory()->id == "12"; }, 2000));
+    EXPECT_EQ(titles(*screen), (QStringList{"AAA Night", "Late Show"}));
+    EXPECT_EQ(screen->categoryList()->selectedRow(), 0);
+}
+
 }  // namespace

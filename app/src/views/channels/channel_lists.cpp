@@ -1,5 +1,7 @@
 #include "views/channels/channel_lists.h"
 
+#include "shared/widgets/category_item.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -68,13 +70,16 @@ ChannelLists::Result ChannelLists::compute(const Input& in) {
     out.categories = categories;
 
     // The default category: "ALL" (second of the fixed ones) unless a search or a single
-    // category leaves only the first place to take.
+    // category leaves only the first place to take; never one that would ask the PIN.
     int selected = in.chosenCategory ? positionOf(categories, in.chosenCategory.get()) : in.selectedCategoryIndex;
     if (!categories.isEmpty()) {
-        if (selected < 0) selected = (in.categorySearch.isEmpty() && categories.size() >= 2) ? 1 : 0;
-        else if (selected >= categories.size()) selected = 0;
+        const int count = int(categories.size());
+        const auto asks = [&](int row) { return CategoryItem::asksPin(*categories[row]); };
+        if (!in.chosenCategory && selected >= 0 && selected < count && asks(selected)) selected = -1;
+        if (selected < 0) selected = firstWithoutPin((in.categorySearch.isEmpty() && count >= 2) ? 1 : 0, count, asks);
+        else if (selected >= count) selected = firstWithoutPin(0, count, asks);
         out.selectedCategoryIndex = selected;
-        out.currentCategory = categories[selected];
+        if (selected >= 0) out.currentCategory = categories[selected];
     }
     if (in.channels.isEmpty() || !out.currentCategory) return out;
 
@@ -154,6 +159,14 @@ std::optional<ChannelLists::Place> ChannelLists::locate(const Input& input, cons
 int ChannelLists::firstLoadChannel(int selected, int count) {
     if (count <= 0) return -1;
     return (selected < 0 || selected >= count) ? 0 : selected;
+}
+
+int ChannelLists::firstWithoutPin(int preferred, int count, const std::function<bool(int row)>& asks) {
+    if (count <= 0) return -1;
+    if (preferred >= 0 && preferred < count && !(asks && asks(preferred))) return preferred;
+    for (int row = 0; row < count; ++row)
+        if (!(asks && asks(row))) return row;
+    return -1;
 }
 
 std::optional<int> ChannelLists::step(int position, int count, bool next) {

@@ -41,7 +41,9 @@ public:
         int selectedCategoryIndex = -1;      // selectedChannelCategoryIndex
         // The category the user opened on this screen: selected wherever it stands in the
         // list shown (the order, a search and the hidden categories move it), the default
-        // while it is not shown. Without one, `selectedCategoryIndex` names the position.
+        // while it is not shown. Without one, `selectedCategoryIndex` names the position, as
+        // long as that row would not ask the PIN: a position another screen or an earlier list
+        // left in the content state is no choice of the user's in this list.
         CategoryModelPtr chosenCategory;
         int selectedChannelIndex = -1;
         QStringList storedOrder;             // "category-order-channel" as a list
@@ -55,9 +57,10 @@ public:
         // Ids of all live categories in the order shown when nothing is hidden.
         QStringList categoryOrder;
         // Position in `categories` of the selected one (the default when none was chosen);
-        // -1 when there are no categories.
+        // -1 when there are no categories, or when every one shown would ask the PIN and none
+        // was chosen.
         int selectedCategoryIndex = -1;
-        CategoryModelPtr currentCategory;  // null when there are no categories
+        CategoryModelPtr currentCategory;  // null when none is selected
         QList<int> channelRows;            // positions in Input::channels, in the order shown
         int selectedChannelIndex = -1;     // the state's, unchanged
     };
@@ -81,6 +84,12 @@ public:
     // The channel a first showing selects: the named position when the shown list has it,
     // else the first row; -1 for an empty list.
     static int firstLoadChannel(int selected, int count);
+
+    // Where a choice the screen makes by itself lands (a first channel, a default category):
+    // at `preferred` when a tap on that row would not ask the parental PIN (`asks`), else at
+    // the first row that would not; -1 when every row would, or there is none. The rows that
+    // ask open only by the user's own tap and PIN.
+    static int firstWithoutPin(int preferred, int count, const std::function<bool(int row)>& asks);
 
     // Where previous (false) or next (true) goes from `position` in a list of `count` rows;
     // nothing at the ends (no wrap-around). A position outside the list (-1: none) makes next

@@ -320,15 +320,31 @@ std::optional<ChannelLists::Place> ChannelsScreen::channelPlace(const ContentSta
 
 void ChannelsScreen::takeHandOver(const ContentState& state) {
     const QString id = std::exchange(handOverId_, QString());
-    const std::optional<ChannelLists::Place> place = rules_.locate(inputFor(state, lockedCategoryIds_, sortType_), id);
+    const ChannelLists::Input in = inputFor(state, lockedCategoryIds_, sortType_);
+    const std::optional<ChannelLists::Place> place = rules_.locate(in, id);
     ContentBloc* content = bloc();
     if (place && content) {
-        // The selection goes into the content state, where the lists read it; the states the
-        // two selections publish meanwhile are read once, afterwards.
+        // The channel and its category are the ones the user opened elsewhere (after the PIN
+        // there, where it asked for one): chosen as if tapped here, not worked out again.
+        chosenCategory_ = rules_.compute(in).categories.value(place->categoryIndex);
+        ChannelModelPtr channel;
+        for (const ChannelModelPtr& c : state.channels)
+            if (c && c->id == id) {
+                channel = c;
+                break;
+            }
+        // The selection goes into the content state as well; the states the two selections
+        // publish meanwhile are read once, afterwards.
         handingOver_ = true;
         content->selectChannel(true, place->categoryIndex);
         content->selectChannel(false, place->channelIndex);
         handingOver_ = false;
+        isFirstLoad_ = false;
+        if (channel && channel != currentChannel_) {
+            if (channelPlayer_ && channelPlayer_->controlBar()) channelPlayer_->controlBar()->resetWatchdog();
+            setCurrentChannel(channel);
+            getPrograms();
+        }
     }
     needsRefresh_ = true;
     onState(content ? content->state() : state);
@@ -383,14 +399,19 @@ void ChannelsScreen::getContentData(const ContentState& state) {
     channelSearchText_ = state.searchTitle;
     categorySearchText_ = state.secondSearchTitle;
     selectedCategoryIndex_ = shown_.categories.isEmpty() ? state.selectedChannelCategoryIndex : shown_.selectedCategoryIndex;
-    if (shown_.currentCategory) currentCategory_ = shown_.currentCategory;
+    if (!shown_.categories.isEmpty()) currentCategory_ = shown_.currentCategory;
     selectedChannelIndex_ = state.selectedChannelIndex;
 
-    // The first showing plays a channel at once; that choice is not the content state's.
+    // The first showing plays a channel at once, one whose row would open without the PIN;
+    // that choice is not the content state's.
     if (isFirstLoad_ && !shown_.channelRows.isEmpty()) {
-        selectedChannelIndex_ = ChannelLists::firstLoadChannel(selectedChannelIndex_, int(shown_.channelRows.size()));
-        setCurrentChannel(shownChannels_[shown_.channelRows[selectedChannelIndex_]]);
-        getPrograms();
+        const int count = int(shown_.channelRows.size());
+        selectedChannelIndex_ = ChannelLists::firstWithoutPin(ChannelLists::firstLoadChannel(selectedChannelIndex_, count), count,
+                                                              [this](int row) { return asksPin(row); });
+        if (selectedChannelIndex_ >= 0) {
+            setCurrentChannel(shownChannels_[shown_.channelRows[selectedChannelIndex_]]);
+            getPrograms();
+        }
     }
     isFirstLoad_ = false;
     needsRefresh_ = false;
@@ -411,6 +432,12 @@ void ChannelsScreen::showLists() {
     channelList_->setCatalogueCategories(shownCatalogue_);
     channelList_->setChannels(shownChannels_, shown_.channelRows);
     channelList_->setSelectedRow(selectedChannelIndex_);
+}
+
+bool ChannelsScreen::asksPin(int row) const {
+    const int at = shown_.channelRows.value(row, -1);
+    if (at < 0 || at >= shownChannels_.size()) return true;
+    return ChannelItem::asksPin(*shownChannels_[at], currentCategory_.get(), shownCatalogue_);
 }
 
 QList<ChannelModelPtr> ChannelsScreen::channels() const {
@@ -561,9 +588,7 @@ void ChannelsScreen::onSkip(bool next) {
     if (position < 0) position = selectedChannelIndex_;
     // No PIN prompt comes up over the full-screen player: a channel a tap on its row would ask
     // the PIN for is passed over, as the rows themselves would not open it.
-    const std::optional<int> target = ChannelLists::step(position, int(rows.size()), next, [&](int row) {
-        return ChannelItem::asksPin(*shownChannels_[rows[row]], currentCategory_.get(), shownCatalogue_);
-    });
+    const std::optional<int> target = ChannelLists::step(position, int(rows.size()), next, [this](int row) { return asksPin(row); });
     if (!target) return;
     const ChannelModelPtr channel = shownChannels_[rows[*target]];
     selectedChannelIndex_ = *target;
