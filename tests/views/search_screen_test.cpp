@@ -610,18 +610,46 @@ TEST_F(SearchHandOverOrderedTest, TheLiveScreenFindsTheChannelWithItsOwnOrderHid
     EXPECT_EQ(livetest::opened(*livePlayer(live)).last(), liveUrl(3));
 }
 
-TEST_F(SearchHandOverOrderedTest, AChannelOfAHiddenCategoryIsNeverOpened) {
-    home->onClick(0);
-    ASSERT_TRUE(qvtest::waitUntil([&] { return qobject_cast<SearchScreen*>(home->contentView()) != nullptr; }, 3000));
-    auto* search = qobject_cast<SearchScreen*>(home->contentView());
-    qvtest::spin(60);
-    search->onSearch(QStringLiteral("bbc"));
-    ASSERT_EQ(ids(search->channelResults()), QStringList{"1"});  // found, in the hidden News
-    search->selectItem(ContentsType::channel, 0);
-    search->handleKeyboard(Qt::Key_Return);
-    qvtest::spin(200);
-    EXPECT_EQ(home->contentView(), search);
-    EXPECT_TRUE(search->isNavigationFree());
+// Channels of a live category hidden in the settings are not found: the live screen would
+// not open them, so no PIN is asked for nothing and no tile opens nothing.
+TEST_F(SearchHandOverTest, ChannelsOfHiddenCategoriesAreNotFound) {
+    const struct {
+        QStringList hidden;
+        const char* text;
+        QStringList found;
+    } cases[] = {
+        {{}, "late show", {"5"}},              // Adult Night, shown
+        {{"12"}, "late show", {}},             // Adult Night, hidden
+        {{"12"}, "o", {"4", "6", "7", "8"}},   // the rest is still found ("Late Show" is not)
+        {{"10"}, "news", {}},                  // News, hidden
+        {{"10", "12"}, "a", {"6", "7", "8"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hidden.join(u',').toStdString() << " / " << c.text);
+        getIt().get<StorageRepository>().saveListData(QStringLiteral("locked-channels"), c.hidden);
+        home->onClick(0);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return qobject_cast<SearchScreen*>(home->contentView()) != nullptr; }, 3000));
+        auto* search = qobject_cast<SearchScreen*>(home->contentView());
+        qvtest::spin(60);
+        QLineEdit* field = search->searchView()->field();
+        field->setFocus();
+        QTest::keyClicks(field, QString::fromLatin1(c.text));
+        qvtest::spin(10);
+        EXPECT_EQ(ids(search->channelResults()), c.found);
+        EXPECT_EQ(search->isSectionShown(ContentsType::channel), !c.found.isEmpty());
+        // Down and Enter open the first channel found, when there is one; nothing else.
+        qvtest::UiHarness::key(Qt::Key_Down);
+        qvtest::UiHarness::key(Qt::Key_Return);
+        qvtest::spin(150);
+        if (c.found.isEmpty()) {
+            EXPECT_EQ(home->contentView(), search);
+            EXPECT_EQ(root()->navigator()->depth(), 1);
+        }
+        while (root()->navigator()->depth() > 1) root()->navigator()->pop();  // a PIN prompt of one found
+        qvtest::ViewsHarness::flushDeletes();
+        home->onClick(1);
+        qvtest::spin(200);
+    }
 }
 
 TEST_F(SearchHandOverTest, AnAdultChannelAsksForThePinFirst) {

@@ -161,6 +161,7 @@ private:
     bool needsRefresh_ = true;
     bool large_ = false;
 
+    QStringList hiddenChannelCategories_;  // read when the screen opens
     SearchIndex index_;
     quint64 buildGeneration_ = 0;
     bool building_ = false;
