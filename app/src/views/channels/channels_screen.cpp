@@ -285,14 +285,14 @@ void ChannelsScreen::report() {
     });
     RunReport::write(
         QStringLiteral("live categories=%1 channels=%2 category=%3 selected=%4 current=%5 fullscreen=%6 "
-                       "category-list=%7 channel-list=%8 row=%9 preview=%10 next=%11 epg=%12 category-rows=%13")
+                       "category-list=%7 channel-list=%8 row=%9 preview=%10 next=%11 epg=%12 category-rows=%13 player=%14")
             .arg(QString::number(shown_.categories.size()), QString::number(shown_.channelRows.size()),
                  currentCategory_ ? currentCategory_->id : QStringLiteral("-"), QString::number(selectedChannelIndex_),
                  currentChannel_ ? currentChannel_->id : QStringLiteral("-"), QString::number(inFullScreen_ ? 1 : 0),
                  RunReport::place(categoryList_->viewport()), RunReport::place(channelList_->viewport()),
                  QString::number(ChannelItem::kRowExtent), RunReport::place(inFullScreen_ ? nullptr : channelPlayer_),
                  RunReport::place(bar ? bar->button(PlayerControlBar::Button::next) : nullptr),
-                 RunReport::place(inFullScreen_ ? nullptr : epgButton_), categoryRows));
+                 RunReport::place(inFullScreen_ ? nullptr : epgButton_), categoryRows, RunReport::place(channelPlayer_)));
 }
 
 void ChannelsScreen::retranslate() {
