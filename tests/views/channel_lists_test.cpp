@@ -266,6 +266,20 @@ TEST(ChannelListsTest, SteppingPassesOverRowsThatAskThePin) {
     }
 }
 
+// The marked row is where the playing channel stands in the rows shown: the same record, or a
+// record of the same id after a reload; none when the rows leave it out.
+TEST(ChannelListsTest, ThePlayingChannelsRow) {
+    const Recorded state;
+    const QList<int> rows{5, 0, 3};  // abc news, bbc News, Al Jazeera
+    EXPECT_EQ(ChannelLists::rowOf(state.channels, rows, state.channels[0].get()), 1);
+    EXPECT_EQ(ChannelLists::rowOf(state.channels, rows, state.channels[3].get()), 2);
+    EXPECT_EQ(ChannelLists::rowOf(state.channels, rows, state.channels[1].get()), -1);
+    const ChannelModelPtr reloaded = channel("6", "abc news", "10");
+    EXPECT_EQ(ChannelLists::rowOf(state.channels, rows, reloaded.get()), 0);
+    EXPECT_EQ(ChannelLists::rowOf(state.channels, rows, nullptr), -1);
+    EXPECT_EQ(ChannelLists::rowOf(state.channels, {}, state.channels[0].get()), -1);
+}
+
 TEST(ChannelListsTest, StoredSortTexts) {
     EXPECT_EQ(ChannelLists::sortOf("a-z"), ChannelLists::Sort::az);
     EXPECT_EQ(ChannelLists::sortOf("z-a"), ChannelLists::Sort::za);

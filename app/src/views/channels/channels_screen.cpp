@@ -400,19 +400,22 @@ void ChannelsScreen::getContentData(const ContentState& state) {
     categorySearchText_ = state.secondSearchTitle;
     selectedCategoryIndex_ = shown_.categories.isEmpty() ? state.selectedChannelCategoryIndex : shown_.selectedCategoryIndex;
     if (!shown_.categories.isEmpty()) currentCategory_ = shown_.currentCategory;
-    selectedChannelIndex_ = state.selectedChannelIndex;
 
     // The first showing plays a channel at once, one whose row would open without the PIN;
     // that choice is not the content state's.
     if (isFirstLoad_ && !shown_.channelRows.isEmpty()) {
         const int count = int(shown_.channelRows.size());
-        selectedChannelIndex_ = ChannelLists::firstWithoutPin(ChannelLists::firstLoadChannel(selectedChannelIndex_, count), count,
-                                                              [this](int row) { return asksPin(row); });
-        if (selectedChannelIndex_ >= 0) {
-            setCurrentChannel(shownChannels_[shown_.channelRows[selectedChannelIndex_]]);
+        const int row = ChannelLists::firstWithoutPin(ChannelLists::firstLoadChannel(state.selectedChannelIndex, count), count,
+                                                     [this](int r) { return asksPin(r); });
+        if (row >= 0) {
+            setCurrentChannel(shownChannels_[shown_.channelRows[row]]);
             getPrograms();
         }
     }
+    // The marked row is wherever the playing channel stands in the list shown: a search, a
+    // re-sort or a re-watch moves it with its channel, and a tap on another row never puts
+    // the playing one full screen.
+    selectedChannelIndex_ = ChannelLists::rowOf(shownChannels_, shown_.channelRows, currentChannel_.get());
     isFirstLoad_ = false;
     needsRefresh_ = false;
     showLists();
@@ -488,6 +491,8 @@ void ChannelsScreen::selectCategory(int position) {
 
 void ChannelsScreen::setCurrentChannel(const ChannelModelPtr& channel) {
     currentChannel_ = channel;
+    selectedChannelIndex_ = ChannelLists::rowOf(shownChannels_, shown_.channelRows, channel.get());
+    channelList_->setSelectedRow(selectedChannelIndex_);
     programGuard_->select(channel ? channel->id : QString());
     programs_.clear();
     currentProgram_.reset();
@@ -591,7 +596,6 @@ void ChannelsScreen::onSkip(bool next) {
     const std::optional<int> target = ChannelLists::step(position, int(rows.size()), next, [this](int row) { return asksPin(row); });
     if (!target) return;
     const ChannelModelPtr channel = shownChannels_[rows[*target]];
-    selectedChannelIndex_ = *target;
     // The new stream opens now; its guide follows, and a guide for a channel no longer shown
     // is dropped.
     setCurrentChannel(channel);
