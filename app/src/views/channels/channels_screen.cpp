@@ -363,8 +363,11 @@ void ChannelsScreen::onState(const ContentState& state) {
     listArea_->setCurrentWidget(listsView_);
     const bool catalogueChanged = !ChannelLists::sameRecords(shownChannels_, state.channels) ||
                                   !ChannelLists::sameRecords(shownCatalogue_, state.channelCategories);
-    if (needsRefresh_ || catalogueChanged || state.searchTitle != channelSearchText_ ||
-        state.secondSearchTitle != categorySearchText_) {
+    const bool searched = state.searchTitle != channelSearchText_ || state.secondSearchTitle != categorySearchText_;
+    // A favourite or watched mark is under way: Favorites and Recently Viewed are worked out
+    // from its result, once the mark and the stored lists have changed.
+    const bool markPending = state.status == ContentProcessStatus::LIKE || state.status == ContentProcessStatus::WATCH;
+    if (catalogueChanged || searched || (needsRefresh_ && !markPending)) {
         getContentData(state);
     } else {
         // Counts and marks change in place on the records.
