@@ -515,7 +515,7 @@ TEST_F(ReplyScreenTest, ATileWithoutRecordingOnlySaysSo) {
 
 // The live screen's EPG button: the single-channel page of the current channel, with the title
 // bar, the back button and "EPG", five tiles a row, the guide fetched once; its back closes
-// that page only (a dialog over it stays) and clears the live selection.
+// that page only (a dialog over it stays) and leaves the live screen's search and selection.
 TEST_F(ReplyScreenTest, SingleChannelModeFromTheLiveScreen) {
     standardGuide();
     home = new HomeScreen;
@@ -561,8 +561,10 @@ TEST_F(ReplyScreenTest, SingleChannelModeFromTheLiveScreen) {
     qvtest::spin(30);
     EXPECT_EQ(root()->navigator()->depth(), 1);
     EXPECT_TRUE(live->playEnabled());
-    ASSERT_TRUE(qvtest::waitUntil([&] { return content()->state().status == ContentProcessStatus::SEARCHED; }, 2000));
-    EXPECT_EQ(content()->state().selectedChannelIndex, -1);
+    qvtest::spin(50);
+    EXPECT_NE(content()->state().status, ContentProcessStatus::SEARCHED);
+    EXPECT_EQ(live->currentChannel()->id, "1");
+    EXPECT_EQ(live->channelList()->selectedRow(), 0);
 }
 
 // A channel without any recording: its title and nothing below, after one fetch; a failed

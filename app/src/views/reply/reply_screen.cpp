@@ -482,7 +482,10 @@ void ReplyScreen::openPlayer() {
 }
 
 void ReplyScreen::goBack(bool fromPlayer) {
-    if (ContentBloc* content = bloc()) content->clearSearch(true);
+    // The EPG page lies over the live screen, whose category, search and selection the user
+    // comes back to: only the lists' own page lets go of the live search and selection.
+    if (!isSingleChannel_)
+        if (ContentBloc* content = bloc()) content->clearSearch(true);
     // Through the handles: whatever lies on top (a dialog of the player, nothing at all once
     // the page is gone) is never closed in its place.
     if (fromPlayer) playerPage_.close();
