@@ -23,8 +23,11 @@
 #include "support/test_support.h"
 #include "support/ui_harness.h"
 #include "views/channels/channels_screen.h"
+#include "views/content_screen_registry.h"
 #include "views/contents/content_detail_pages.h"
+#include "views/contents/content_detail_screen.h"
 #include "views/search/search_screen.h"
+#include "views/widgets/home_menu_view.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -531,11 +534,8 @@ protected:
     }
     void SetUp() override {
         LiveViews::SetUp();
-        HomeContentScreens::setFactory(HomeContentScreens::Kind::search, [](const HomeContentScreens::Args& args) {
-            SearchScreen::Params params;
-            params.onChangeScreen = args.callbacks.onChangeScreen;
-            return new SearchScreen(params);
-        });
+        // The screens and callbacks the program itself registers.
+        ContentScreenRegistry::registerAll();
         home = new HomeScreen;
         root()->navigator()->replaceAll(home);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(root()));
@@ -565,6 +565,14 @@ protected:
         return live;
     }
 
+    void TearDown() override {
+        LiveViews::TearDown();
+        // What the registration set besides the home screen's factories.
+        ChannelsScreen::setCatchUpPage({});
+        ContentDetailScreen::setCastPageFactory({});
+        ContentDetailPages::clear();
+    }
+
     QStringList storedOrder;
     QString locked;
     QString sort;
@@ -582,6 +590,25 @@ TEST_F(SearchHandOverTest, AFoundChannelOpensPlayingInTheLiveScreen) {
     // Held in the content state, where the live screen keeps its selection.
     EXPECT_EQ(content()->state().selectedChannelCategoryIndex, live->selectedCategoryIndex());
     EXPECT_EQ(content()->state().selectedChannelIndex, 0);
+}
+
+// Full screen of a live screen reached from Search is the one the menu's gives: the menu goes
+// while the channel fills the window and comes back with the lists.
+TEST_F(SearchHandOverTest, TheHandedLiveScreensFullScreenHidesTheMenu) {
+    ChannelsScreen* live = openFirstChannelFound(QStringLiteral("cartoon"));
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(home->isMenuVisible());
+    clickRow(live->channelList(), live->channelList()->selectedRow());
+    ASSERT_TRUE(live->inFullScreen());
+    EXPECT_FALSE(home->isMenuVisible());
+    EXPECT_FALSE(home->menu()->isVisible());
+    PlayerControlBar* bar = live->channelPlayer()->controlBar();
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Escape);
+    qvtest::spin(40);
+    EXPECT_FALSE(live->inFullScreen());
+    EXPECT_TRUE(home->isMenuVisible());
+    EXPECT_TRUE(home->menu()->isVisible());
 }
 
 class SearchHandOverOrderedTest : public SearchHandOverTest {

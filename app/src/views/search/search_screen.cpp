@@ -550,9 +550,8 @@ void SearchScreen::openChannel(const ChannelModelPtr& channel) {
     // A channel the live screen does not show (its category is hidden) is not opened.
     if (!ChannelsScreen::channelPlace(bloc_->state(), channel->id)) return;
     if (!navigation_->take()) return;
-    // The live screen finds the channel by its id with its own rules; the screen it replaces
-    // (this one) is gone once the opener shows it, so it does not follow full screen here.
-    auto* live = new ChannelsScreen([] {});
+    // The live screen finds the channel by its id with its own rules.
+    auto* live = new ChannelsScreen(params_.onFullScreenToggle);
     live->openChannel(channel->id);
     params_.onChangeScreen(live);
 }
