@@ -592,6 +592,63 @@ TEST_F(SearchHandOverTest, AFoundChannelOpensPlayingInTheLiveScreen) {
     EXPECT_EQ(content()->state().selectedChannelIndex, 0);
 }
 
+// A result clicked plays in the live screen whatever the timing: with the catalogue there
+// when the live screen comes, and with a load of the catalogue begun as it comes (the screen
+// then gets its catalogue after its first layout), ten clicks each on a different result; and
+// a channel handed to a live screen that plays already.
+TEST_F(SearchHandOverTest, TheClickedChannelPlaysWhateverTheTiming) {
+    for (const bool reloading : {false, true}) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            SCOPED_TRACE(testing::Message() << (reloading ? "catalogue loading" : "catalogue there") << ", click " << attempt);
+            home->onClick(0);
+            ASSERT_TRUE(qvtest::waitUntil([&] { return qobject_cast<SearchScreen*>(home->contentView()) != nullptr; }, 3000));
+            auto* search = qobject_cast<SearchScreen*>(home->contentView());
+            qvtest::spin(60);
+            QLineEdit* field = search->searchView()->field();
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("e"));
+            qvtest::spin(10);
+            // Those that open at once: not "Late Show" of Adult Night nor "PORN Orphan" (the PIN
+            // first), nor "Orphan Channel", whose category is not loaded.
+            static const QSet<QString> opensAtOnce{"1", "2", "3", "6", "9"};
+            QList<ChannelModelPtr> found;
+            for (const ChannelModelPtr& c : search->channelResults())
+                if (opensAtOnce.contains(c->id)) found.append(c);
+            ASSERT_EQ(found.size(), opensAtOnce.size());
+            const ChannelModelPtr clicked = found[attempt % found.size()];
+            const int tile = int(search->channelResults().indexOf(clicked));
+            RecordListView* row = search->row(ContentsType::channel);
+            row->scrollToRow(tile);
+            QTest::mouseClick(row->viewport(), Qt::LeftButton, Qt::NoModifier, row->rowRect(tile).center());
+            if (reloading) content()->loadContents();
+            ASSERT_TRUE(qvtest::waitUntil([&] { return qobject_cast<ChannelsScreen*>(home->contentView()) != nullptr; }, 3000));
+            auto* live = qobject_cast<ChannelsScreen*>(home->contentView());
+            ASSERT_TRUE(qvtest::waitUntil([&] {
+                return live->currentChannel() && live->currentChannel()->id == clicked->id && !live->categories().isEmpty() &&
+                       content()->state().status != ContentProcessStatus::LOADING;
+            }, 5000));
+            ASSERT_TRUE(qvtest::waitUntil([&] { return !livetest::opened(*livePlayer(live)).isEmpty(); }, 3000));
+            qvtest::spin(50);
+            EXPECT_EQ(live->currentChannel()->id, clicked->id);
+            EXPECT_EQ(livetest::opened(*livePlayer(live)), QStringList{liveUrl(clicked->id.toInt())});
+            EXPECT_EQ(live->currentCategory()->id, clicked->categoryId);
+            EXPECT_EQ(live->channelList()->selectedRow(), rowOfChannel(*live, clicked->id.toInt()));
+        }
+    }
+    // A hand-over reaching a live screen that has shown its catalogue and plays already.
+    auto* live = qobject_cast<ChannelsScreen*>(home->contentView());
+    ASSERT_TRUE(live);
+    for (const QString id : {"1", "9", "3", "2", "6", "1", "3", "9", "6", "2"}) {
+        SCOPED_TRACE(id.toStdString());
+        const int before = int(livetest::opened(*livePlayer(live)).size());
+        live->openChannel(id);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return live->currentChannel() && live->currentChannel()->id == id; }, 3000));
+        qvtest::spin(20);
+        EXPECT_EQ(livetest::opened(*livePlayer(live)).mid(before), QStringList{liveUrl(id.toInt())});
+        EXPECT_EQ(live->channelList()->selectedRow(), rowOfChannel(*live, id.toInt()));
+    }
+}
+
 // Full screen of a live screen reached from Search is the one the menu's gives: the menu goes
 // while the channel fills the window and comes back with the lists.
 TEST_F(SearchHandOverTest, TheHandedLiveScreensFullScreenHidesTheMenu) {
