@@ -39,6 +39,21 @@ QStringList ids(const QList<ChannelModelPtr>& channels, const QList<int>& rows) 
     return out;
 }
 
+// The input over a catalogue with the user's order, category search and hidden categories,
+// and the category the content state names.
+ChannelLists::Input inputOf(const QList<CategoryModelPtr>& categories, const QList<ChannelModelPtr>& channels,
+                            const QStringList& storedOrder, const QString& categorySearch, const QStringList& locked,
+                            int selectedCategory) {
+    ChannelLists::Input in;
+    in.categories = categories;
+    in.channels = channels;
+    in.storedOrder = storedOrder;
+    in.categorySearch = categorySearch;
+    in.lockedIds = locked;
+    in.selectedCategoryIndex = selectedCategory;
+    return in;
+}
+
 TEST(ChannelListsTest, CategoriesAndChannelsAfterOrderSearchHiddenAndSort) {
     using Sort = ChannelLists::Sort;
     const struct Case {
@@ -83,13 +98,7 @@ TEST(ChannelListsTest, CategoriesAndChannelsAfterOrderSearchHiddenAndSort) {
         SCOPED_TRACE(c.name);
         const Recorded state;
         ChannelLists lists;
-        ChannelLists::Input in;
-        in.categories = state.categories;
-        in.channels = state.channels;
-        in.storedOrder = c.storedOrder;
-        in.categorySearch = c.categorySearch;
-        in.lockedIds = c.locked;
-        in.selectedCategoryIndex = c.selectedCategory;
+        ChannelLists::Input in = inputOf(state.categories, state.channels, c.storedOrder, c.categorySearch, c.locked, c.selectedCategory);
         in.channelSearch = c.channelSearch;
         in.sort = c.sort;
         in.watchedIds = c.watched;
@@ -119,13 +128,8 @@ TEST(ChannelListsTest, TheChosenCategoryFollowsItsPlace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Recorded state;
-        ChannelLists::Input in;
-        in.categories = state.categories;
-        in.channels = state.channels;
-        in.storedOrder = c.storedOrder;
-        in.categorySearch = c.categorySearch;
-        in.lockedIds = c.locked;
-        in.selectedCategoryIndex = 4;  // Sports, where it was when it was opened
+        // Sports, where it was when it was opened.
+        ChannelLists::Input in = inputOf(state.categories, state.channels, c.storedOrder, c.categorySearch, c.locked, 4);
         in.chosenCategory = state.categories[4];
         const ChannelLists::Result out = ChannelLists().compute(in);
         ASSERT_TRUE(out.currentCategory);
@@ -162,13 +166,7 @@ TEST(ChannelListsTest, TheDefaultCategoryNeverAsksThePin) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ChannelLists::Input in;
-        in.categories = categories;
-        in.channels = channels;
-        in.storedOrder = c.storedOrder;
-        in.categorySearch = c.categorySearch;
-        in.lockedIds = c.locked;
-        in.selectedCategoryIndex = c.selectedCategory;
+        ChannelLists::Input in = inputOf(categories, channels, c.storedOrder, c.categorySearch, c.locked, c.selectedCategory);
         for (const CategoryModelPtr& category : categories)
             if (category->id == QLatin1String(c.chosen)) in.chosenCategory = category;
         const ChannelLists::Result out = ChannelLists().compute(in);

@@ -541,16 +541,25 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(root()));
     }
 
+    // The search screen of the home screen's Search entry with `text` typed in its field.
+    SearchScreen* searchFor(const QString& text) {
+        home->onClick(0);
+        EXPECT_TRUE(qvtest::waitUntil([&] { return qobject_cast<SearchScreen*>(home->contentView()) != nullptr; }, 3000));
+        auto* search = qobject_cast<SearchScreen*>(home->contentView());
+        if (!search) return nullptr;
+        qvtest::spin(60);
+        QLineEdit* field = search->searchView()->field();
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        qvtest::spin(10);
+        return search;
+    }
+
     // Searches `text` from the home screen's Search entry, takes the first channel found and
     // opens it with Enter; the live screen the home screen shows then.
     ChannelsScreen* openFirstChannelFound(const QString& text) {
-        home->onClick(0);
-        EXPECT_TRUE(qvtest::waitUntil([&] { return qobject_cast<SearchScreen*>(home->contentView()) != nullptr; }, 3000));
-        const QPointer<SearchScreen> search = qobject_cast<SearchScreen*>(home->contentView());
+        const QPointer<SearchScreen> search = searchFor(text);
         if (!search) return nullptr;
-        qvtest::spin(60);
-        search->searchView()->field()->setFocus();
-        QTest::keyClicks(search->searchView()->field(), text);
         qvtest::UiHarness::key(Qt::Key_Down);
         EXPECT_EQ(search->selectedType(), ContentsType::channel);
         qvtest::UiHarness::key(Qt::Key_Return);
@@ -600,14 +609,8 @@ TEST_F(SearchHandOverTest, TheClickedChannelPlaysWhateverTheTiming) {
     for (const bool reloading : {false, true}) {
         for (int attempt = 0; attempt < 10; ++attempt) {
             SCOPED_TRACE(testing::Message() << (reloading ? "catalogue loading" : "catalogue there") << ", click " << attempt);
-            home->onClick(0);
-            ASSERT_TRUE(qvtest::waitUntil([&] { return qobject_cast<SearchScreen*>(home->contentView()) != nullptr; }, 3000));
-            auto* search = qobject_cast<SearchScreen*>(home->contentView());
-            qvtest::spin(60);
-            QLineEdit* field = search->searchView()->field();
-            field->setFocus();
-            QTest::keyClicks(field, QStringLiteral("e"));
-            qvtest::spin(10);
+            SearchScreen* search = searchFor(QStringLiteral("e"));
+            ASSERT_TRUE(search);
             // Those that open at once: not "Late Show" of Adult Night nor "PORN Orphan" (the PIN
             // first), nor "Orphan Channel", whose category is not loaded.
             static const QSet<QString> opensAtOnce{"1", "2", "3", "6", "9"};
@@ -711,14 +714,8 @@ TEST_F(SearchHandOverTest, ChannelsOfHiddenCategoriesAreNotFound) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hidden.join(u',').toStdString() << " / " << c.text);
         getIt().get<StorageRepository>().saveListData(QStringLiteral("locked-channels"), c.hidden);
-        home->onClick(0);
-        ASSERT_TRUE(qvtest::waitUntil([&] { return qobject_cast<SearchScreen*>(home->contentView()) != nullptr; }, 3000));
-        auto* search = qobject_cast<SearchScreen*>(home->contentView());
-        qvtest::spin(60);
-        QLineEdit* field = search->searchView()->field();
-        field->setFocus();
-        QTest::keyClicks(field, QString::fromLatin1(c.text));
-        qvtest::spin(10);
+        SearchScreen* search = searchFor(QString::fromLatin1(c.text));
+        ASSERT_TRUE(search);
         EXPECT_EQ(ids(search->channelResults()), c.found);
         EXPECT_EQ(search->isSectionShown(ContentsType::channel), !c.found.isEmpty());
         // Down and Enter open the first channel found, when there is one; nothing else.
