@@ -80,8 +80,9 @@ TEST_F(ChannelsScreenTest, OpensOnAllWithTheFirstChannelPlayingAndItsGuide) {
     EXPECT_EQ(screen->channelPlayer()->controlBar()->infoProgrammes().current->id, "102");
 }
 
-// The selection lives in the content state: it survives the refresh after the favourite
-// button, while the first-load choice (never in the state) does not.
+// The marked row is the playing channel's: it stays across the refresh after the favourite
+// button, the first load's choice too, and another category marks that channel where it is
+// listed.
 TEST_F(ChannelsScreenTest, SelectionIsKeptAcrossARefresh) {
     ChannelsScreen* screen = openLive();
     ASSERT_TRUE(screen);
@@ -89,7 +90,7 @@ TEST_F(ChannelsScreenTest, SelectionIsKeptAcrossARefresh) {
     screen->toggleFavorite();
     ASSERT_TRUE(qvtest::waitUntil([&] { return channel(1)->liked; }, 3000));
     qvtest::spin(20);
-    EXPECT_EQ(screen->channelList()->selectedRow(), -1);
+    EXPECT_EQ(screen->channelList()->selectedRow(), 0);
     EXPECT_EQ(screen->currentChannel()->id, "1");  // the preview keeps its channel
     EXPECT_TRUE(screen->channelLikedMark()->isVisible());
     EXPECT_EQ(screen->favoriteButton()->label(), "Remove from Favorite");
@@ -105,11 +106,11 @@ TEST_F(ChannelsScreenTest, SelectionIsKeptAcrossARefresh) {
     EXPECT_EQ(screen->currentChannel()->id, "3");
     EXPECT_EQ(opened(*livePlayer(screen)), (QStringList{liveUrl(1), liveUrl(3)}));
 
-    // Another category: no row selected, the preview keeps playing, its programme rows empty.
+    // Another category: the preview keeps playing, its programme rows empty, its row marked.
     waitForPrograms(screen);
     chooseCategory(screen, QStringLiteral("favorites"));
     EXPECT_EQ(titles(*screen), (QStringList{"BBC News", "ESPN"}));
-    EXPECT_EQ(screen->channelList()->selectedRow(), -1);
+    EXPECT_EQ(screen->channelList()->selectedRow(), 1);
     EXPECT_EQ(screen->currentChannel()->id, "3");
     EXPECT_TRUE(screen->programs().isEmpty());
     EXPECT_EQ(screen->programList()->size(), 0);
@@ -262,14 +263,15 @@ TEST_F(ChannelsScreenTest, SteppingStaysInsideTheShownList) {
     qvtest::spin(20);
     ASSERT_FALSE(screen->inFullScreen());
 
-    // Channel 9 at position 2, then a search leaves one row: the state's 2 lies past it.
+    // Channel 9 at position 8, then a search leaves one row: the state's 8 lies past it, and
+    // the playing channel is not shown, so no row is marked.
     chooseCategory(screen, QStringLiteral("all"));
     clickRow(screen->channelList(), rowOfChannel(*screen, 9));
     ASSERT_TRUE(qvtest::waitUntil([&] { return screen->currentChannel()->id == "9"; }, 2000));
     ASSERT_TRUE(qvtest::waitUntil([&] { return content()->state().selectedChannelIndex == 8; }, 2000));
     searchChannels(QStringLiteral("bbc"));
     EXPECT_EQ(titles(*screen), QStringList{"BBC News"});
-    EXPECT_EQ(screen->selectedChannelIndex(), 8);
+    EXPECT_EQ(screen->selectedChannelIndex(), -1);
     screen->onPreviewTap();
     ASSERT_TRUE(screen->inFullScreen());
     screen->onSkip(false);  // nowhere to go back to from outside the list

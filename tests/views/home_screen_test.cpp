@@ -93,7 +93,7 @@ TEST_F(HomeScreenTest, EveryMenuEntryShowsItsScreenWithTheCallbacksItNeeds) {
         bool cover, changeScreen, fullScreen, keyboard;
     };
     const Row rows[] = {
-        {HomeMenuView::search, Kind::search, ContentsType::none, HomeScreen::kDefaultBackground, false, true, false, false},
+        {HomeMenuView::search, Kind::search, ContentsType::none, HomeScreen::kDefaultBackground, false, true, true, false},
         {HomeMenuView::liveTv, Kind::channels, ContentsType::none, HomeScreen::kDefaultBackground, false, false, true, false},
         {HomeMenuView::movies, Kind::catalogue, ContentsType::movie, HomeScreen::kDefaultBackground, true, false, false, false},
         {HomeMenuView::catchUp, Kind::catchUp, ContentsType::none, HomeScreen::kDefaultBackground, false, false, false, false},

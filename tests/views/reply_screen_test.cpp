@@ -515,7 +515,7 @@ TEST_F(ReplyScreenTest, ATileWithoutRecordingOnlySaysSo) {
 
 // The live screen's EPG button: the single-channel page of the current channel, with the title
 // bar, the back button and "EPG", five tiles a row, the guide fetched once; its back closes
-// that page only (a dialog over it stays) and clears the live selection.
+// that page only (a dialog over it stays) and leaves the live screen's search and selection.
 TEST_F(ReplyScreenTest, SingleChannelModeFromTheLiveScreen) {
     standardGuide();
     home = new HomeScreen;
@@ -561,8 +561,10 @@ TEST_F(ReplyScreenTest, SingleChannelModeFromTheLiveScreen) {
     qvtest::spin(30);
     EXPECT_EQ(root()->navigator()->depth(), 1);
     EXPECT_TRUE(live->playEnabled());
-    ASSERT_TRUE(qvtest::waitUntil([&] { return content()->state().status == ContentProcessStatus::SEARCHED; }, 2000));
-    EXPECT_EQ(content()->state().selectedChannelIndex, -1);
+    qvtest::spin(50);
+    EXPECT_NE(content()->state().status, ContentProcessStatus::SEARCHED);
+    EXPECT_EQ(live->currentChannel()->id, "1");
+    EXPECT_EQ(live->channelList()->selectedRow(), 0);
 }
 
 // A channel without any recording: its title and nothing below, after one fetch; a failed
@@ -611,6 +613,74 @@ TEST_F(ReplyScreenTest, EmptyFailedAndHiddenStates) {
     EXPECT_FALSE(screen->listsView()->isVisible());
     EXPECT_FALSE(screen->programPanel()->isVisible());
     EXPECT_EQ(screen->programFetches(), 0);
+}
+
+// The categories the panel lists first are Adult Night and Sports, whose first channel with
+// catch-up is "xxx Hot": the screen opens on what asks no PIN, and the rest opens only by a tap.
+class ReplyLockTest : public ReplyScreenTest {
+protected:
+    ReplyLockTest() {
+        categoriesReply = R"([{"category_id":"12","category_name":"Adult Night"},{"category_id":"11","category_name":"Sports"},
+                              {"category_id":"10","category_name":"News"},{"category_id":"13","category_name":"Kids"}])";
+        static const QList<Channel> channels{{5, "Late Show", "12", true}, {4, "xxx Hot", "11", true}, {3, "ESPN", "11", true},
+                                             {1, "BBC News", "10", true},  {6, "Cartoon Time", "13", true}};
+        streamsReply = streamsOf(channels);
+        channelCount = channels.size();
+    }
+    void SetUp() override {
+        ReplyScreenTest::SetUp();
+        for (int stream : {1, 3, 4, 5, 6})
+            guides[stream] = {{QStringLiteral("p%1").arg(stream), on(0, 6), on(0, 7), true, QStringLiteral("Morning %1").arg(stream)}};
+    }
+};
+
+TEST_F(ReplyLockTest, OpensOnNoCategoryOrChannelThatAsksThePin) {
+    guideRequests.clear();
+    ReplyScreen* screen = openCatchUp();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(categoryIds(*screen), (QStringList{"12", "11", "10", "13"}));
+    EXPECT_EQ(screen->currentCategory()->id, "11");
+    EXPECT_EQ(screen->categoryList()->selectedRow(), 1);
+    EXPECT_EQ(titlesOf(screen->channels()), (QStringList{"xxx Hot", "ESPN"}));
+    ASSERT_TRUE(screen->selectedChannel());
+    EXPECT_EQ(screen->selectedChannel()->id, "3");
+    EXPECT_EQ(screen->channelList()->selectedRow(), 1);
+    qvtest::spin(50);
+    EXPECT_EQ(guideRequests, QList<int>{3});
+    // A tile plays the recording of the channel shown, ESPN's.
+    ChannelPlayer* player = play(screen, 0);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->channel()->id, "3");
+    player->controlBar()->goBackAction();
+    qvtest::ViewsHarness::flushDeletes();
+
+    // Adult Night opens by its row and PIN; inside it, its first channel is chosen.
+    clickRow(screen->categoryList(), 0);
+    auto* prompt = root()->navigator()->topPage()->findChild<PinCodeWidget*>();
+    ASSERT_TRUE(prompt);
+    QTest::keyClicks(prompt->input()->field(), QString::fromLatin1(UtilRepository::kDefaultPin));
+    QTest::mouseClick(prompt->okButton(), Qt::LeftButton);
+    qvtest::ViewsHarness::flushDeletes();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return screen->selectedChannel() && screen->selectedChannel()->id == "5"; }, 2000));
+    waitForPrograms(screen);
+    EXPECT_EQ(guideRequests, (QList<int>{3, 5}));
+    EXPECT_EQ(ids(screen->shownPrograms()), QStringList{"p5"});
+
+    // With only Adult Night left to show, nothing is opened and no guide is fetched.
+    getIt().get<StorageRepository>().saveListData(QStringLiteral("locked-channels"),
+                                                  {QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("13")});
+    guideRequests.clear();
+    screen = openCatchUp();
+    ASSERT_TRUE(screen);
+    qvtest::spin(50);
+    EXPECT_EQ(categoryIds(*screen), QStringList{"12"});
+    EXPECT_EQ(screen->selectedCategoryIndex(), -1);
+    EXPECT_EQ(screen->categoryList()->selectedRow(), -1);
+    EXPECT_TRUE(screen->channels().isEmpty());
+    EXPECT_FALSE(screen->selectedChannel());
+    EXPECT_FALSE(screen->programPanel()->isVisible());
+    EXPECT_EQ(screen->programFetches(), 0);
+    EXPECT_TRUE(guideRequests.isEmpty());
 }
 
 }  // namespace

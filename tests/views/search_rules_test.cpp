@@ -85,6 +85,12 @@ QStringList idsOf(const QList<ContentModelPtr>& items, const QList<int>& rows) {
     return out;
 }
 
+QStringList idsOf(const QList<ChannelModelPtr>& channels, const QList<int>& rows) {
+    QStringList out;
+    for (int row : rows) out.append(channels[row]->id);
+    return out;
+}
+
 // Live channels of real playlists: French, German and Russian titles with accents, umlauts
 // and Cyrillic letters in both cases.
 const QList<ChannelModelPtr>& corpusChannels() {
@@ -263,6 +269,26 @@ TEST(SearchIndexTest, CoversTheSameRecordsOnlyAndBuildsLargeCataloguesOnAWorker)
     EXPECT_FALSE(SearchIndex::isLarge(lists));
     lists.keys = {};
     EXPECT_TRUE(SearchIndex::isLarge(lists));
+}
+
+// Channels of hidden live categories are never found, typing on or starting afresh; an index
+// made with other hidden categories does not cover the lists.
+TEST(SearchIndexTest, ChannelsOfHiddenCategoriesAreNeverFound) {
+    const QList<ChannelModelPtr> channels{channel("1", "Sky Sports", "11"), channel("2", "Sky News", "10"),
+                                          channel("3", "Sports XXX", "12"), channel("4", "Skyline", "77")};
+    SearchIndex::Catalogue lists{channels, {}, {}, {}, {QStringLiteral("12")}};
+    const SearchIndex index = SearchIndex::build(lists);
+    SearchFilter filter;
+    EXPECT_EQ(idsOf(channels, filter.find(index, QStringLiteral("s"), ContentOrder::added, false).channels),
+              (QStringList{"1", "2", "4"}));
+    EXPECT_EQ(idsOf(channels, filter.find(index, QStringLiteral("sport"), ContentOrder::added, false).channels), QStringList{"1"});
+    EXPECT_EQ(idsOf(channels, SearchFilter().find(index, QStringLiteral("sport"), ContentOrder::added, false).channels),
+              QStringList{"1"});
+    EXPECT_TRUE(index.covers(lists));
+    lists.hiddenChannelCategories.clear();
+    EXPECT_FALSE(index.covers(lists));
+    EXPECT_EQ(idsOf(channels, SearchFilter().find(SearchIndex::build(lists), QStringLiteral("sport"), ContentOrder::added, false).channels),
+              (QStringList{"1", "3"}));
 }
 
 TEST(SearchCursorTest, KeyMovesOverTheRowsSkipRowsWithoutTiles) {

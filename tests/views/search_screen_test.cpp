@@ -23,8 +23,11 @@
 #include "support/test_support.h"
 #include "support/ui_harness.h"
 #include "views/channels/channels_screen.h"
+#include "views/content_screen_registry.h"
 #include "views/contents/content_detail_pages.h"
+#include "views/contents/content_detail_screen.h"
 #include "views/search/search_screen.h"
+#include "views/widgets/home_menu_view.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -543,26 +546,32 @@ protected:
     }
     void SetUp() override {
         LiveViews::SetUp();
-        HomeContentScreens::setFactory(HomeContentScreens::Kind::search, [](const HomeContentScreens::Args& args) {
-            SearchScreen::Params params;
-            params.onChangeScreen = args.callbacks.onChangeScreen;
-            return new SearchScreen(params);
-        });
+        // The screens and callbacks the program itself registers.
+        ContentScreenRegistry::registerAll();
         home = new HomeScreen;
         root()->navigator()->replaceAll(home);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(root()));
     }
 
+    // The search screen of the home screen's Search entry with `text` typed in its field.
+    SearchScreen* searchFor(const QString& text) {
+        home->onClick(0);
+        EXPECT_TRUE(qvtest::waitUntil([&] { return qobject_cast<SearchScreen*>(home->contentView()) != nullptr; }, 3000));
+        auto* search = qobject_cast<SearchScreen*>(home->contentView());
+        if (!search) return nullptr;
+        qvtest::spin(60);
+        QLineEdit* field = search->searchView()->field();
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        qvtest::spin(10);
+        return search;
+    }
+
     // Searches `text` from the home screen's Search entry, takes the first channel found and
     // opens it with Enter; the live screen the home screen shows then.
     ChannelsScreen* openFirstChannelFound(const QString& text) {
-        home->onClick(0);
-        EXPECT_TRUE(qvtest::waitUntil([&] { return qobject_cast<SearchScreen*>(home->contentView()) != nullptr; }, 3000));
-        const QPointer<SearchScreen> search = qobject_cast<SearchScreen*>(home->contentView());
+        const QPointer<SearchScreen> search = searchFor(text);
         if (!search) return nullptr;
-        qvtest::spin(60);
-        search->searchView()->field()->setFocus();
-        QTest::keyClicks(search->searchView()->field(), text);
         qvtest::UiHarness::key(Qt::Key_Down);
         EXPECT_EQ(search->selectedType(), ContentsType::channel);
         qvtest::UiHarness::key(Qt::Key_Return);
@@ -575,6 +584,14 @@ protected:
         EXPECT_EQ(live, first.data());
         if (live) qvtest::waitUntil([&] { return live->currentChannel() != nullptr; }, 3000);
         return live;
+    }
+
+    void TearDown() override {
+        LiveViews::TearDown();
+        // What the registration set besides the home screen's factories.
+        ChannelsScreen::setCatchUpPage({});
+        ContentDetailScreen::setCastPageFactory({});
+        ContentDetailPages::clear();
     }
 
     QStringList storedOrder;
@@ -594,6 +611,76 @@ TEST_F(SearchHandOverTest, AFoundChannelOpensPlayingInTheLiveScreen) {
     // Held in the content state, where the live screen keeps its selection.
     EXPECT_EQ(content()->state().selectedChannelCategoryIndex, live->selectedCategoryIndex());
     EXPECT_EQ(content()->state().selectedChannelIndex, 0);
+}
+
+// A result clicked plays in the live screen whatever the timing: with the catalogue there
+// when the live screen comes, and with a load of the catalogue begun as it comes (the screen
+// then gets its catalogue after its first layout), ten clicks each on a different result; and
+// a channel handed to a live screen that plays already.
+TEST_F(SearchHandOverTest, TheClickedChannelPlaysWhateverTheTiming) {
+    for (const bool reloading : {false, true}) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            SCOPED_TRACE(testing::Message() << (reloading ? "catalogue loading" : "catalogue there") << ", click " << attempt);
+            SearchScreen* search = searchFor(QStringLiteral("e"));
+            ASSERT_TRUE(search);
+            // Those that open at once: not "Late Show" of Adult Night nor "PORN Orphan" (the PIN
+            // first), nor "Orphan Channel", whose category is not loaded.
+            static const QSet<QString> opensAtOnce{"1", "2", "3", "6", "9"};
+            QList<ChannelModelPtr> found;
+            for (const ChannelModelPtr& c : search->channelResults())
+                if (opensAtOnce.contains(c->id)) found.append(c);
+            ASSERT_EQ(found.size(), opensAtOnce.size());
+            const ChannelModelPtr clicked = found[attempt % found.size()];
+            const int tile = int(search->channelResults().indexOf(clicked));
+            RecordListView* row = search->row(ContentsType::channel);
+            row->scrollToRow(tile);
+            QTest::mouseClick(row->viewport(), Qt::LeftButton, Qt::NoModifier, row->rowRect(tile).center());
+            if (reloading) content()->loadContents();
+            ASSERT_TRUE(qvtest::waitUntil([&] { return qobject_cast<ChannelsScreen*>(home->contentView()) != nullptr; }, 3000));
+            auto* live = qobject_cast<ChannelsScreen*>(home->contentView());
+            ASSERT_TRUE(qvtest::waitUntil([&] {
+                return live->currentChannel() && live->currentChannel()->id == clicked->id && !live->categories().isEmpty() &&
+                       content()->state().status != ContentProcessStatus::LOADING;
+            }, 5000));
+            ASSERT_TRUE(qvtest::waitUntil([&] { return !livetest::opened(*livePlayer(live)).isEmpty(); }, 3000));
+            qvtest::spin(50);
+            EXPECT_EQ(live->currentChannel()->id, clicked->id);
+            EXPECT_EQ(livetest::opened(*livePlayer(live)), QStringList{liveUrl(clicked->id.toInt())});
+            EXPECT_EQ(live->currentCategory()->id, clicked->categoryId);
+            EXPECT_EQ(live->channelList()->selectedRow(), rowOfChannel(*live, clicked->id.toInt()));
+        }
+    }
+    // A hand-over reaching a live screen that has shown its catalogue and plays already.
+    auto* live = qobject_cast<ChannelsScreen*>(home->contentView());
+    ASSERT_TRUE(live);
+    for (const QString id : {"1", "9", "3", "2", "6", "1", "3", "9", "6", "2"}) {
+        SCOPED_TRACE(id.toStdString());
+        const int before = int(livetest::opened(*livePlayer(live)).size());
+        live->openChannel(id);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return live->currentChannel() && live->currentChannel()->id == id; }, 3000));
+        qvtest::spin(20);
+        EXPECT_EQ(livetest::opened(*livePlayer(live)).mid(before), QStringList{liveUrl(id.toInt())});
+        EXPECT_EQ(live->channelList()->selectedRow(), rowOfChannel(*live, id.toInt()));
+    }
+}
+
+// Full screen of a live screen reached from Search is the one the menu's gives: the menu goes
+// while the channel fills the window and comes back with the lists.
+TEST_F(SearchHandOverTest, TheHandedLiveScreensFullScreenHidesTheMenu) {
+    ChannelsScreen* live = openFirstChannelFound(QStringLiteral("cartoon"));
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(home->isMenuVisible());
+    clickRow(live->channelList(), live->channelList()->selectedRow());
+    ASSERT_TRUE(live->inFullScreen());
+    EXPECT_FALSE(home->isMenuVisible());
+    EXPECT_FALSE(home->menu()->isVisible());
+    PlayerControlBar* bar = live->channelPlayer()->controlBar();
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Escape);
+    qvtest::spin(40);
+    EXPECT_FALSE(live->inFullScreen());
+    EXPECT_TRUE(home->isMenuVisible());
+    EXPECT_TRUE(home->menu()->isVisible());
 }
 
 class SearchHandOverOrderedTest : public SearchHandOverTest {
@@ -622,18 +709,40 @@ TEST_F(SearchHandOverOrderedTest, TheLiveScreenFindsTheChannelWithItsOwnOrderHid
     EXPECT_EQ(livetest::opened(*livePlayer(live)).last(), liveUrl(3));
 }
 
-TEST_F(SearchHandOverOrderedTest, AChannelOfAHiddenCategoryIsNeverOpened) {
-    home->onClick(0);
-    ASSERT_TRUE(qvtest::waitUntil([&] { return qobject_cast<SearchScreen*>(home->contentView()) != nullptr; }, 3000));
-    auto* search = qobject_cast<SearchScreen*>(home->contentView());
-    qvtest::spin(60);
-    search->onSearch(QStringLiteral("bbc"));
-    ASSERT_EQ(ids(search->channelResults()), QStringList{"1"});  // found, in the hidden News
-    search->selectItem(ContentsType::channel, 0);
-    search->handleKeyboard(Qt::Key_Return);
-    qvtest::spin(200);
-    EXPECT_EQ(home->contentView(), search);
-    EXPECT_TRUE(search->isNavigationFree());
+// Channels of a live category hidden in the settings are not found: the live screen would
+// not open them, so no PIN is asked for nothing and no tile opens nothing.
+TEST_F(SearchHandOverTest, ChannelsOfHiddenCategoriesAreNotFound) {
+    const struct {
+        QStringList hidden;
+        const char* text;
+        QStringList found;
+    } cases[] = {
+        {{}, "late show", {"5"}},              // Adult Night, shown
+        {{"12"}, "late show", {}},             // Adult Night, hidden
+        {{"12"}, "o", {"4", "6", "7", "8"}},   // the rest is still found ("Late Show" is not)
+        {{"10"}, "news", {}},                  // News, hidden
+        {{"10", "12"}, "a", {"6", "7", "8"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hidden.join(u',').toStdString() << " / " << c.text);
+        getIt().get<StorageRepository>().saveListData(QStringLiteral("locked-channels"), c.hidden);
+        SearchScreen* search = searchFor(QString::fromLatin1(c.text));
+        ASSERT_TRUE(search);
+        EXPECT_EQ(ids(search->channelResults()), c.found);
+        EXPECT_EQ(search->isSectionShown(ContentsType::channel), !c.found.isEmpty());
+        // Down and Enter open the first channel found, when there is one; nothing else.
+        qvtest::UiHarness::key(Qt::Key_Down);
+        qvtest::UiHarness::key(Qt::Key_Return);
+        qvtest::spin(150);
+        if (c.found.isEmpty()) {
+            EXPECT_EQ(home->contentView(), search);
+            EXPECT_EQ(root()->navigator()->depth(), 1);
+        }
+        while (root()->navigator()->depth() > 1) root()->navigator()->pop();  // a PIN prompt of one found
+        qvtest::ViewsHarness::flushDeletes();
+        home->onClick(1);
+        qvtest::spin(200);
+    }
 }
 
 TEST_F(SearchHandOverTest, AnAdultChannelAsksForThePinFirst) {

@@ -46,6 +46,9 @@ Real-panel quirks (flags):
     separators      every 25th channel is a separator row like "##### SPORTS #####"
     epg-malformed   the guide holds one entry without "description" and one whose "start"
                     is not a date text
+    adult-first     the adult category ("For Adults (XXX)") is the first category of every
+                    kind, not the last, and the first live channel (stream 1, with catch-up
+                    unless archive=0) belongs to it
 """
 
 import base64
@@ -157,7 +160,7 @@ def b64(text):
 
 class AccountOptions:
     FLAGS = {"added-empty", "empty-objects", "episodes-array", "video-array", "nulls",
-             "text-html", "separators", "epg-malformed"}
+             "text-html", "separators", "epg-malformed", "adult-first"}
 
     def __init__(self, text=""):
         self.movies = 40
@@ -269,7 +272,9 @@ class Catalogue:
         count = max(0, self.options.categories)
         out = [names[i % len(names)] + ("" if i < len(names) else " %d" % (i // len(names) + 1))
                for i in range(count)]
-        if count >= 4:
+        if self.options.has("adult-first") and count >= 1:
+            out[0] = ADULT_CATEGORY_NAME
+        elif count >= 4:
             out[-1] = ADULT_CATEGORY_NAME
         return out
 
@@ -552,6 +557,8 @@ class Catalogue:
         rng = self._rng(KIND_LIVE, index)
         stream_id = CHANNEL_ID_BASE + index
         category = self._pick_category(KIND_LIVE, rng)
+        if self.options.has("adult-first") and index == 0 and category is not None:
+            category = self.category_ids(KIND_LIVE)[0]
         if self.options.has("separators") and index % 25 == 0:
             name = "##### %s #####" % rng.choice(CHANNEL_GENRES).upper()
         else:

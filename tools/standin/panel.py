@@ -98,7 +98,7 @@ def add_arguments(parser):
                        help="add a panel account with a generated catalogue; OPTIONS is a comma-separated "
                             "list such as movies=50000,series=10000,channels=20000,seed=7,ids=mixed,"
                             "tz=Europe/Berlin,skew=0,exp=0 plus quirk flags added-empty, empty-objects, "
-                            "episodes-array, video-array, nulls, text-html, separators, epg-malformed "
+                            "episodes-array, video-array, nulls, text-html, separators, epg-malformed, adult-first "
                             "(see catalogue.py). The account corpus:corpus always serves the corpus "
                             "samples.")
     group.add_argument("--corpus", default=DEFAULT_CORPUS,

@@ -18,12 +18,14 @@
 
 #include "views/home_content_screens.h"
 
-// Search screen (menu entry Search; hands the live TV screen over through onChangeScreen).
+// Search screen (menu entry Search; hands the live TV screen over through onChangeScreen, with
+// onFullScreenToggle for that screen's full screen).
 #include "views/search/search_screen.h"
 static HomeContentScreens::Factory searchScreen() {
     return [](const HomeContentScreens::Args& args) {
         SearchScreen::Params params;
         params.onChangeScreen = args.callbacks.onChangeScreen;
+        params.onFullScreenToggle = args.callbacks.onFullScreenToggle;
         return new SearchScreen(params);
     };
 }

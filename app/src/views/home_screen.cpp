@@ -153,7 +153,10 @@ void HomeScreen::showContent(Kind kind, ContentsType contentType) {
     const HomeCallbacks all = callbacks();
     HomeCallbacks given;
     switch (kind) {
-    case Kind::search: given.onChangeScreen = all.onChangeScreen; break;
+    case Kind::search:
+        given.onChangeScreen = all.onChangeScreen;
+        given.onFullScreenToggle = all.onFullScreenToggle;  // for the live TV screen it hands over
+        break;
     case Kind::latest:
         given.enableKeyboard = all.enableKeyboard;
         given.setCoverImage = all.setCoverImage;

@@ -1,5 +1,7 @@
 #include "views/channels/channel_lists.h"
 
+#include "shared/widgets/category_item.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -68,13 +70,16 @@ ChannelLists::Result ChannelLists::compute(const Input& in) {
     out.categories = categories;
 
     // The default category: "ALL" (second of the fixed ones) unless a search or a single
-    // category leaves only the first place to take.
-    int selected = in.selectedCategoryIndex;
+    // category leaves only the first place to take; never one that would ask the PIN.
+    int selected = in.chosenCategory ? positionOf(categories, in.chosenCategory.get()) : in.selectedCategoryIndex;
     if (!categories.isEmpty()) {
-        if (selected < 0) selected = (in.categorySearch.isEmpty() && categories.size() >= 2) ? 1 : 0;
-        else if (selected >= categories.size()) selected = 0;
+        const int count = int(categories.size());
+        const auto asks = [&](int row) { return CategoryItem::asksPin(*categories[row]); };
+        if (!in.chosenCategory && selected >= 0 && selected < count && asks(selected)) selected = -1;
+        if (selected < 0) selected = firstWithoutPin((in.categorySearch.isEmpty() && count >= 2) ? 1 : 0, count, asks);
+        else if (selected >= count) selected = firstWithoutPin(0, count, asks);
         out.selectedCategoryIndex = selected;
-        out.currentCategory = categories[selected];
+        if (selected >= 0) out.currentCategory = categories[selected];
     }
     if (in.channels.isEmpty() || !out.currentCategory) return out;
 
@@ -138,12 +143,13 @@ std::optional<ChannelLists::Place> ChannelLists::locate(const Input& input, cons
     if (!channel) return std::nullopt;
     Input in = input;
     in.selectedCategoryIndex = -1;
+    in.chosenCategory.reset();
     const Result shown = compute(in);
     int categoryIndex = -1;
     for (int i = 0; i < shown.categories.size() && categoryIndex < 0; ++i)
         if (shown.categories[i]->id == channel->categoryId) categoryIndex = i;
     if (categoryIndex < 0) return std::nullopt;
-    in.selectedCategoryIndex = categoryIndex;
+    in.chosenCategory = shown.categories[categoryIndex];
     const Result rows = compute(in);
     for (int row = 0; row < rows.channelRows.size(); ++row)
         if (in.channels[rows.channelRows[row]].get() == channel) return Place{categoryIndex, row};
@@ -153,6 +159,14 @@ std::optional<ChannelLists::Place> ChannelLists::locate(const Input& input, cons
 int ChannelLists::firstLoadChannel(int selected, int count) {
     if (count <= 0) return -1;
     return (selected < 0 || selected >= count) ? 0 : selected;
+}
+
+int ChannelLists::firstWithoutPin(int preferred, int count, const std::function<bool(int row)>& asks) {
+    if (count <= 0) return -1;
+    if (preferred >= 0 && preferred < count && !(asks && asks(preferred))) return preferred;
+    for (int row = 0; row < count; ++row)
+        if (!(asks && asks(row))) return row;
+    return -1;
 }
 
 std::optional<int> ChannelLists::step(int position, int count, bool next) {
@@ -165,6 +179,21 @@ std::optional<int> ChannelLists::step(int position, int count, bool next) {
     }
     if (!inside || position <= 0) return std::nullopt;
     return position - 1;
+}
+
+std::optional<int> ChannelLists::step(int position, int count, bool next, const std::function<bool(int row)>& asks) {
+    std::optional<int> target = step(position, count, next);
+    while (target && asks && asks(*target)) target = step(*target, count, next);
+    return target;
+}
+
+int ChannelLists::positionOf(const QList<CategoryModelPtr>& categories, const CategoryModel* category) {
+    if (!category) return -1;
+    for (int i = 0; i < categories.size(); ++i)
+        if (categories[i].get() == category) return i;
+    for (int i = 0; i < categories.size(); ++i)
+        if (categories[i] && categories[i]->id == category->id) return i;
+    return -1;
 }
 
 int ChannelLists::rowOf(const QList<ChannelModelPtr>& channels, const QList<int>& rows, const ChannelModel* channel) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 // What the live TV screen shows, worked out from the content state without a window: the
@@ -38,6 +39,12 @@ public:
         QString categorySearch;              // secondSearchTitle
         QString channelSearch;               // searchTitle
         int selectedCategoryIndex = -1;      // selectedChannelCategoryIndex
+        // The category the user opened on this screen: selected wherever it stands in the
+        // list shown (the order, a search and the hidden categories move it), the default
+        // while it is not shown. Without one, `selectedCategoryIndex` names the position, as
+        // long as that row would not ask the PIN: a position another screen or an earlier list
+        // left in the content state is no choice of the user's in this list.
+        CategoryModelPtr chosenCategory;
         int selectedChannelIndex = -1;
         QStringList storedOrder;             // "category-order-channel" as a list
         QStringList lockedIds;               // hidden live categories
@@ -50,9 +57,10 @@ public:
         // Ids of all live categories in the order shown when nothing is hidden.
         QStringList categoryOrder;
         // Position in `categories` of the selected one (the default when none was chosen);
-        // -1 when there are no categories.
+        // -1 when there are no categories, or when every one shown would ask the PIN and none
+        // was chosen.
         int selectedCategoryIndex = -1;
-        CategoryModelPtr currentCategory;  // null when there are no categories
+        CategoryModelPtr currentCategory;  // null when none is selected
         QList<int> channelRows;            // positions in Input::channels, in the order shown
         int selectedChannelIndex = -1;     // the state's, unchanged
     };
@@ -77,11 +85,23 @@ public:
     // else the first row; -1 for an empty list.
     static int firstLoadChannel(int selected, int count);
 
+    // Where a choice the screen makes by itself lands (a first channel, a default category):
+    // at `preferred` when a tap on that row would not ask the parental PIN (`asks`), else at
+    // the first row that would not; -1 when every row would, or there is none. The rows that
+    // ask open only by the user's own tap and PIN.
+    static int firstWithoutPin(int preferred, int count, const std::function<bool(int row)>& asks);
+
     // Where previous (false) or next (true) goes from `position` in a list of `count` rows;
     // nothing at the ends (no wrap-around). A position outside the list (-1: none) makes next
     // go to the first row and previous do nothing.
     static std::optional<int> step(int position, int count, bool next);
+    // The same step passing over the rows for which `asks` holds (those a tap would ask the
+    // parental PIN for): the nearest row that way that would not ask; nothing when every row
+    // that way would.
+    static std::optional<int> step(int position, int count, bool next, const std::function<bool(int row)>& asks);
 
+    // The position of `category` in `categories`, by identity, then by id; -1 when absent.
+    static int positionOf(const QList<CategoryModelPtr>& categories, const CategoryModel* category);
     // The row of `channel` in the shown rows, by identity, then by id; -1 when absent.
     static int rowOf(const QList<ChannelModelPtr>& channels, const QList<int>& rows, const ChannelModel* channel);
 

@@ -215,13 +215,18 @@ ChannelsScreen::ChannelsScreen(std::function<void()> onFullScreenToggle, QWidget
 
     connect(categoryList_, &CategoryList::categorySelected, this, &ChannelsScreen::selectCategory);
     connect(categoryList_, &RecordView::rowDropped, this, [this](int from, int to) {
+        const CategoryModelPtr dropped = categoryList_->categoryAt(from);
         QStringList shownIds;
         for (const CategoryModelPtr& category : shown_.categories) shownIds.append(category->id);
         const QStringList before = rules_.order().ids();
         rules_.order().drop(shownIds, from, to, storage());
         if (rules_.order().ids() == before) return;
+        // The new order shows at once, the category selected until now still selected; the
+        // dropped one then opens as a tap on its row would, after its PIN where it asks for one.
         needsRefresh_ = true;
-        selectCategory(to);
+        if (ContentBloc* content = bloc()) onState(content->state());
+        const int row = ChannelLists::positionOf(shown_.categories, dropped.get());
+        if (row >= 0) categoryList_->open(row);
     });
     connect(channelList_, &ChannelList::channelSelected, this, &ChannelsScreen::selectChannel);
     // Runs from outside find the category rows where a scroll took them.
@@ -280,14 +285,14 @@ void ChannelsScreen::report() {
     });
     RunReport::write(
         QStringLiteral("live categories=%1 channels=%2 category=%3 selected=%4 current=%5 fullscreen=%6 "
-                       "category-list=%7 channel-list=%8 row=%9 preview=%10 next=%11 epg=%12 category-rows=%13")
+                       "category-list=%7 channel-list=%8 row=%9 preview=%10 next=%11 epg=%12 category-rows=%13 player=%14")
             .arg(QString::number(shown_.categories.size()), QString::number(shown_.channelRows.size()),
                  currentCategory_ ? currentCategory_->id : QStringLiteral("-"), QString::number(selectedChannelIndex_),
                  currentChannel_ ? currentChannel_->id : QStringLiteral("-"), QString::number(inFullScreen_ ? 1 : 0),
                  RunReport::place(categoryList_->viewport()), RunReport::place(channelList_->viewport()),
                  QString::number(ChannelItem::kRowExtent), RunReport::place(inFullScreen_ ? nullptr : channelPlayer_),
                  RunReport::place(bar ? bar->button(PlayerControlBar::Button::next) : nullptr),
-                 RunReport::place(inFullScreen_ ? nullptr : epgButton_), categoryRows));
+                 RunReport::place(inFullScreen_ ? nullptr : epgButton_), categoryRows, RunReport::place(channelPlayer_)));
 }
 
 void ChannelsScreen::retranslate() {
@@ -315,15 +320,31 @@ std::optional<ChannelLists::Place> ChannelsScreen::channelPlace(const ContentSta
 
 void ChannelsScreen::takeHandOver(const ContentState& state) {
     const QString id = std::exchange(handOverId_, QString());
-    const std::optional<ChannelLists::Place> place = rules_.locate(inputFor(state, lockedCategoryIds_, sortType_), id);
+    const ChannelLists::Input in = inputFor(state, lockedCategoryIds_, sortType_);
+    const std::optional<ChannelLists::Place> place = rules_.locate(in, id);
     ContentBloc* content = bloc();
     if (place && content) {
-        // The selection goes into the content state, where the lists read it; the states the
-        // two selections publish meanwhile are read once, afterwards.
+        // The channel and its category are the ones the user opened elsewhere (after the PIN
+        // there, where it asked for one): chosen as if tapped here, not worked out again.
+        chosenCategory_ = rules_.compute(in).categories.value(place->categoryIndex);
+        ChannelModelPtr channel;
+        for (const ChannelModelPtr& c : state.channels)
+            if (c && c->id == id) {
+                channel = c;
+                break;
+            }
+        // The selection goes into the content state as well; the states the two selections
+        // publish meanwhile are read once, afterwards.
         handingOver_ = true;
         content->selectChannel(true, place->categoryIndex);
         content->selectChannel(false, place->channelIndex);
         handingOver_ = false;
+        isFirstLoad_ = false;
+        if (channel && channel != currentChannel_) {
+            if (channelPlayer_ && channelPlayer_->controlBar()) channelPlayer_->controlBar()->resetWatchdog();
+            setCurrentChannel(channel);
+            getPrograms();
+        }
     }
     needsRefresh_ = true;
     onState(content ? content->state() : state);
@@ -342,8 +363,11 @@ void ChannelsScreen::onState(const ContentState& state) {
     listArea_->setCurrentWidget(listsView_);
     const bool catalogueChanged = !ChannelLists::sameRecords(shownChannels_, state.channels) ||
                                   !ChannelLists::sameRecords(shownCatalogue_, state.channelCategories);
-    if (needsRefresh_ || catalogueChanged || state.searchTitle != channelSearchText_ ||
-        state.secondSearchTitle != categorySearchText_) {
+    const bool searched = state.searchTitle != channelSearchText_ || state.secondSearchTitle != categorySearchText_;
+    // A favourite or watched mark is under way: Favorites and Recently Viewed are worked out
+    // from its result, once the mark and the stored lists have changed.
+    const bool markPending = state.status == ContentProcessStatus::LIKE || state.status == ContentProcessStatus::WATCH;
+    if (catalogueChanged || searched || (needsRefresh_ && !markPending)) {
         getContentData(state);
     } else {
         // Counts and marks change in place on the records.
@@ -369,22 +393,32 @@ ChannelLists::Input ChannelsScreen::inputFor(const ContentState& state, const QS
 }
 
 void ChannelsScreen::getContentData(const ContentState& state) {
-    shown_ = rules_.compute(inputFor(state, lockedCategoryIds_, sortType_));
+    ChannelLists::Input in = inputFor(state, lockedCategoryIds_, sortType_);
+    in.chosenCategory = chosenCategory_;
+    shown_ = rules_.compute(in);
 
     shownChannels_ = state.channels;
     shownCatalogue_ = state.channelCategories;
     channelSearchText_ = state.searchTitle;
     categorySearchText_ = state.secondSearchTitle;
     selectedCategoryIndex_ = shown_.categories.isEmpty() ? state.selectedChannelCategoryIndex : shown_.selectedCategoryIndex;
-    if (shown_.currentCategory) currentCategory_ = shown_.currentCategory;
-    selectedChannelIndex_ = state.selectedChannelIndex;
+    if (!shown_.categories.isEmpty()) currentCategory_ = shown_.currentCategory;
 
-    // The first showing plays a channel at once; that choice is not the content state's.
+    // The first showing plays a channel at once, one whose row would open without the PIN;
+    // that choice is not the content state's.
     if (isFirstLoad_ && !shown_.channelRows.isEmpty()) {
-        selectedChannelIndex_ = ChannelLists::firstLoadChannel(selectedChannelIndex_, int(shown_.channelRows.size()));
-        setCurrentChannel(shownChannels_[shown_.channelRows[selectedChannelIndex_]]);
-        getPrograms();
+        const int count = int(shown_.channelRows.size());
+        const int row = ChannelLists::firstWithoutPin(ChannelLists::firstLoadChannel(state.selectedChannelIndex, count), count,
+                                                     [this](int r) { return asksPin(r); });
+        if (row >= 0) {
+            setCurrentChannel(shownChannels_[shown_.channelRows[row]]);
+            getPrograms();
+        }
     }
+    // The marked row is wherever the playing channel stands in the list shown: a search, a
+    // re-sort or a re-watch moves it with its channel, and a tap on another row never puts
+    // the playing one full screen.
+    selectedChannelIndex_ = ChannelLists::rowOf(shownChannels_, shown_.channelRows, currentChannel_.get());
     isFirstLoad_ = false;
     needsRefresh_ = false;
     showLists();
@@ -404,6 +438,12 @@ void ChannelsScreen::showLists() {
     channelList_->setCatalogueCategories(shownCatalogue_);
     channelList_->setChannels(shownChannels_, shown_.channelRows);
     channelList_->setSelectedRow(selectedChannelIndex_);
+}
+
+bool ChannelsScreen::asksPin(int row) const {
+    const int at = shown_.channelRows.value(row, -1);
+    if (at < 0 || at >= shownChannels_.size()) return true;
+    return ChannelItem::asksPin(*shownChannels_[at], currentCategory_.get(), shownCatalogue_);
 }
 
 QList<ChannelModelPtr> ChannelsScreen::channels() const {
@@ -436,6 +476,7 @@ void ChannelsScreen::selectChannel(int position) {
 }
 
 void ChannelsScreen::selectCategory(int position) {
+    if (const CategoryModelPtr category = categoryList_->categoryAt(position)) chosenCategory_ = category;
     programs_.clear();
     programsLoaded_ = false;
     needsRefresh_ = true;
@@ -453,6 +494,8 @@ void ChannelsScreen::selectCategory(int position) {
 
 void ChannelsScreen::setCurrentChannel(const ChannelModelPtr& channel) {
     currentChannel_ = channel;
+    selectedChannelIndex_ = ChannelLists::rowOf(shownChannels_, shown_.channelRows, channel.get());
+    channelList_->setSelectedRow(selectedChannelIndex_);
     programGuard_->select(channel ? channel->id : QString());
     programs_.clear();
     currentProgram_.reset();
@@ -551,10 +594,11 @@ void ChannelsScreen::onSkip(bool next) {
     const QList<int>& rows = shown_.channelRows;
     int position = ChannelLists::rowOf(shownChannels_, rows, currentChannel_.get());
     if (position < 0) position = selectedChannelIndex_;
-    const std::optional<int> target = ChannelLists::step(position, int(rows.size()), next);
+    // No PIN prompt comes up over the full-screen player: a channel a tap on its row would ask
+    // the PIN for is passed over, as the rows themselves would not open it.
+    const std::optional<int> target = ChannelLists::step(position, int(rows.size()), next, [this](int row) { return asksPin(row); });
     if (!target) return;
     const ChannelModelPtr channel = shownChannels_[rows[*target]];
-    selectedChannelIndex_ = *target;
     // The new stream opens now; its guide follows, and a guide for a channel no longer shown
     // is dropped.
     setCurrentChannel(channel);

@@ -137,6 +137,8 @@ private:
     void getContentData(const ContentState& state);
     static ChannelLists::Input inputFor(const ContentState& state, const QStringList& locked, ChannelLists::Sort sort);
     void takeHandOver(const ContentState& state);
+    // Whether a tap on channel row `row` of the list shown would ask the parental PIN.
+    bool asksPin(int row) const;
     void revealSelection();
     QCoro::Task<> getPrograms();
     void setCurrentChannel(const ChannelModelPtr& channel);
@@ -166,6 +168,7 @@ private:
     int selectedCategoryIndex_ = -1;
     int selectedChannelIndex_ = -1;
     CategoryModelPtr currentCategory_;
+    CategoryModelPtr chosenCategory_;  // the one the user opened here; null until then
     ChannelModelPtr currentChannel_;
     QList<ProgramModelPtr> programs_;
     ProgramModelPtr currentProgram_;

@@ -13,6 +13,7 @@
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"
 #include "shared/widgets/back_btn.h"
+#include "shared/widgets/category_item.h"
 #include "shared/widgets/category_list.h"
 #include "shared/widgets/loading_widget.h"
 #include "shared/widgets/styled_label.h"
@@ -244,7 +245,11 @@ void ReplyScreen::getContentData(const ContentState& state) {
     categories_ = ReplyChannels::categories(state.channelCategories, state.channels, lockedCategoryIds_);
     catalogue_ = state.channels;
     catalogueCategories_ = state.channelCategories;
-    if (selectedCategoryIndex_ == -1 && !categories_.isEmpty()) selectedCategoryIndex_ = 0;
+    // What the screen opens by itself is never a category or a channel whose row would ask the
+    // parental PIN: those open only by the user's tap, and their guide is not fetched before.
+    if (selectedCategoryIndex_ == -1 && !categories_.isEmpty())
+        selectedCategoryIndex_ = ChannelLists::firstWithoutPin(0, int(categories_.size()),
+                                                              [this](int row) { return CategoryItem::asksPin(*categories_[row]); });
     if (selectedCategoryIndex_ >= 0 && selectedCategoryIndex_ < categories_.size()) {
         currentCategory_ = categories_[selectedCategoryIndex_];
         channelRows_ = ReplyChannels::channelRows(catalogue_, currentCategory_->id);
@@ -253,11 +258,15 @@ void ReplyScreen::getContentData(const ContentState& state) {
     }
     needsRefresh_ = false;
     if (!channelRows_.isEmpty()) {
-        selectedChannelIndex_ = 0;
-        selectedChannel_ = catalogue_[channelRows_.first()];
-        isLoading_ = true;
+        selectedChannelIndex_ = ChannelLists::firstWithoutPin(0, int(channelRows_.size()), [this](int row) {
+            return ChannelItem::asksPin(*catalogue_[channelRows_[row]], currentCategory_.get(), catalogueCategories_);
+        });
+        selectedChannel_ = selectedChannelIndex_ >= 0 ? catalogue_[channelRows_[selectedChannelIndex_]] : nullptr;
+        isLoading_ = selectedChannel_ != nullptr;
         clearPrograms();
-        loadProgram();
+        if (selectedChannel_) loadProgram();
+    } else {
+        isLoading_ = false;  // no channel, no guide on its way
     }
     showLists();
     showPrograms();
@@ -388,7 +397,7 @@ void ReplyScreen::highlightProgram(int position) {
 // ---- the programme panel -----------------------------------------------------------------
 
 void ReplyScreen::showPrograms() {
-    programPanel_->setVisible(isSingleChannel_ || !channelRows_.isEmpty());
+    programPanel_->setVisible(isSingleChannel_ || (!channelRows_.isEmpty() && selectedChannel_));
     channelTitle_->setText(selectedChannel_ ? selectedChannel_->title : QString());
     if (!ChannelLists::sameRecords(grid_->programs(), shownPrograms_)) grid_->setPrograms(shownPrograms_);
     if (isLoading_) programArea_->setCurrentWidget(programLoading_);
@@ -473,7 +482,10 @@ void ReplyScreen::openPlayer() {
 }
 
 void ReplyScreen::goBack(bool fromPlayer) {
-    if (ContentBloc* content = bloc()) content->clearSearch(true);
+    // The EPG page lies over the live screen, whose category, search and selection the user
+    // comes back to: only the lists' own page lets go of the live search and selection.
+    if (!isSingleChannel_)
+        if (ContentBloc* content = bloc()) content->clearSearch(true);
     // Through the handles: whatever lies on top (a dialog of the player, nothing at all once
     // the page is gone) is never closed in its place.
     if (fromPlayer) playerPage_.close();

@@ -40,7 +40,8 @@ class TabStrip;
 // end, duration, description), the day tabs and the grid of the selected day. The mouse over a
 // tile highlights it; a tap plays it in a ChannelPlayer page in programme mode, which finds the
 // programme through the content state (`programs`, `selectedProgramIndex`) and steps within
-// the day's grid. Back in the player closes that page and clears the live search and selection.
+// the day's grid. Back in the player closes that page; in lists mode it also clears the live
+// search and selection, while the EPG page leaves the live screen beneath it as it was.
 //
 // Rules without a window: ReplyChannels (what the lists hold) and ReplyDays (the days and the
 // grid of a day). The screen answers no keys of its own.

@@ -40,11 +40,7 @@ void SearchFilter::fromScratch(const SearchIndex& index, const QString& folded, 
         results_.series = series.positions(order);
         return;
     }
-    if (!pushed) {
-        const int count = index.channelCount();
-        for (int position = 0; position < count; ++position)
-            if (index.channelTitle(position).contains(folded)) results_.channels.append(position);
-    }
+    if (!pushed) results_.channels = keep(index.searchableChannels(), folded, [&](int p) -> const QString& { return index.channelTitle(p); });
     results_.movies = keep(movies.positions(order), folded, [&](int p) { return movies.foldedTitleAt(p); });
     results_.series = keep(series.positions(order), folded, [&](int p) { return series.foldedTitleAt(p); });
 }

@@ -2,8 +2,10 @@
 
 #include "blocs/content/content_state.h"
 
-SearchIndex::Catalogue SearchIndex::Catalogue::of(const ContentState& state) {
-    return Catalogue{state.channels, state.movies, state.series, state.sortKeys};
+#include <QSet>
+
+SearchIndex::Catalogue SearchIndex::Catalogue::of(const ContentState& state, const QStringList& hiddenChannelCategories) {
+    return Catalogue{state.channels, state.movies, state.series, state.sortKeys, hiddenChannelCategories};
 }
 
 bool SearchIndex::isLarge(const Catalogue& catalogue) {
@@ -21,6 +23,13 @@ SearchIndex SearchIndex::build(const Catalogue& catalogue) {
     data->series = catalogue.series;
     data->channelTitles.reserve(catalogue.channels.size());
     for (const ChannelModelPtr& channel : catalogue.channels) data->channelTitles.append(channel ? fold(channel->title) : QString());
+    data->hiddenChannelCategories = catalogue.hiddenChannelCategories;
+    const QSet<QString> hidden(catalogue.hiddenChannelCategories.cbegin(), catalogue.hiddenChannelCategories.cend());
+    data->searchableChannels.reserve(catalogue.channels.size());
+    for (int position = 0; position < catalogue.channels.size(); ++position) {
+        const ChannelModelPtr& channel = catalogue.channels[position];
+        if (channel && !hidden.contains(channel->categoryId)) data->searchableChannels.append(position);
+    }
     data->movieKeys =
         catalogue.keys.movies.covers(catalogue.movies) ? catalogue.keys.movies : ContentSortKeys::of(catalogue.movies);
     data->seriesKeys =
@@ -45,7 +54,7 @@ bool sameRecords(const QList<Ptr>& a, const QList<Ptr>& b) {
 
 bool SearchIndex::covers(const Catalogue& catalogue) const {
     return data_ && sameRecords(catalogue.channels, data_->channels) && sameRecords(catalogue.movies, data_->movies) &&
-           sameRecords(catalogue.series, data_->series);
+           sameRecords(catalogue.series, data_->series) && catalogue.hiddenChannelCategories == data_->hiddenChannelCategories;
 }
 
 const QList<ChannelModelPtr>& SearchIndex::channels() const {
@@ -60,6 +69,11 @@ const QList<ContentModelPtr>& SearchIndex::items(ContentsType kind) const {
 }
 
 int SearchIndex::channelCount() const { return data_ ? int(data_->channelTitles.size()) : 0; }
+
+const QList<int>& SearchIndex::searchableChannels() const {
+    static const QList<int> none;
+    return data_ ? data_->searchableChannels : none;
+}
 
 const QString& SearchIndex::channelTitle(int position) const {
     static const QString none;

@@ -39,7 +39,10 @@ public:
         QList<ContentModelPtr> movies;
         QList<ContentModelPtr> series;
         CatalogueSortKeys keys;  // reused where they were made for `movies` / `series`
-        static Catalogue of(const ContentState& state);
+        // Live categories hidden in the settings: their channels are never found, as the live
+        // screen would not open them.
+        QStringList hiddenChannelCategories;
+        static Catalogue of(const ContentState& state, const QStringList& hiddenChannelCategories = {});
     };
 
     // Catalogues of more records than this are indexed on a worker.
@@ -49,8 +52,8 @@ public:
     static SearchIndex build(const Catalogue& catalogue);
 
     SearchIndex() = default;
-    // Whether the index was made for these lists (the same records in the same places): a
-    // new list of the same records, as a favourite mark publishes, keeps it.
+    // Whether the index was made for these lists (the same records in the same places) and
+    // hidden categories: a new list of the same records, as a favourite mark publishes, keeps it.
     bool covers(const Catalogue& catalogue) const;
     bool isNull() const { return !data_; }
     // Whether two indexes are the same one (copies of one build).
@@ -61,6 +64,9 @@ public:
     const QList<ContentModelPtr>& items(ContentsType kind) const;  // movie, or series for any other kind
 
     int channelCount() const;
+    // The positions of the channels a search may find (those of hidden categories left out),
+    // in the catalogue's order.
+    const QList<int>& searchableChannels() const;
     // The lower-cased title of the channel at `position`; empty outside the list.
     const QString& channelTitle(int position) const;
     // The movie (`kind` movie) or series (any other kind) keys.
@@ -75,6 +81,8 @@ private:
         QList<ContentModelPtr> movies;
         QList<ContentModelPtr> series;
         QStringList channelTitles;
+        QStringList hiddenChannelCategories;
+        QList<int> searchableChannels;
         ContentSortKeys movieKeys;
         ContentSortKeys seriesKeys;
     };

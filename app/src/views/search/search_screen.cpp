@@ -10,6 +10,7 @@
 #include "platform/ui/page_handle.h"
 #include "platform/ui/retranslation.h"
 #include "repositories/content_repository.h"
+#include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"
@@ -91,6 +92,7 @@ SearchScreen::SearchScreen(Params params, QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     searchText_ = params_.initialQuery.value_or(QString());
+    hiddenChannelCategories_ = getIt().get<StorageRepository>().getLockedCategories(ContentsType::channel);
     const TextTheme& theme = AppFonts::textDarkTheme();
 
     auto* content = new QWidget;
@@ -290,7 +292,7 @@ void SearchScreen::onState(const ContentState& state) {
 }
 
 bool SearchScreen::ensureIndex(const ContentState& state) {
-    const SearchIndex::Catalogue lists = SearchIndex::Catalogue::of(state);
+    const SearchIndex::Catalogue lists = SearchIndex::Catalogue::of(state, hiddenChannelCategories_);
     if (!index_.isNull() && index_.covers(lists)) return true;
     // A catalogue the rows no longer belong to: searched again when its index is there.
     needsRefresh_ = true;
@@ -326,7 +328,7 @@ QCoro::Task<> SearchScreen::buildIndex(SearchIndex::Catalogue lists, quint64 gen
     building_ = false;
     // A newer catalogue may have been published while this one was indexed.
     const ContentState state = bloc_ ? bloc_->state() : ContentState();
-    if (!built.index.covers(SearchIndex::Catalogue::of(state))) {
+    if (!built.index.covers(SearchIndex::Catalogue::of(state, hiddenChannelCategories_))) {
         if (bloc_) onState(state);
         co_return;
     }
@@ -538,9 +540,8 @@ void SearchScreen::openChannel(const ChannelModelPtr& channel) {
     // A channel the live screen does not show (its category is hidden) is not opened.
     if (!ChannelsScreen::channelPlace(bloc_->state(), channel->id)) return;
     if (!navigation_->take()) return;
-    // The live screen finds the channel by its id with its own rules; the screen it replaces
-    // (this one) is gone once the opener shows it, so it does not follow full screen here.
-    auto* live = new ChannelsScreen([] {});
+    // The live screen finds the channel by its id with its own rules.
+    auto* live = new ChannelsScreen(params_.onFullScreenToggle);
     live->openChannel(channel->id);
     params_.onChangeScreen(live);
 }

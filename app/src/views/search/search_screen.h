@@ -70,6 +70,9 @@ public:
         std::optional<QString> initialQuery;
         // Receives the screen to show instead of this one (the live TV screen of a channel).
         std::function<void(QWidget* screen)> onChangeScreen;
+        // Handed to that live TV screen: it runs on every entry into and exit from its full
+        // screen, as for the one the menu opens (the home screen hides its menu meanwhile).
+        std::function<void()> onFullScreenToggle;
     };
 
     explicit SearchScreen(Params params, QWidget* parent = nullptr);
@@ -161,6 +164,7 @@ private:
     bool needsRefresh_ = true;
     bool large_ = false;
 
+    QStringList hiddenChannelCategories_;  // read when the screen opens
     SearchIndex index_;
     quint64 buildGeneration_ = 0;
     bool building_ = false;
