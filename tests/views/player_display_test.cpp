@@ -226,20 +226,20 @@ TEST_F(PlayerDisplay, AStallIsSeenAndPlaysOnWhenTheDataComesBack) {
 }
 
 TEST_F(PlayerDisplay, AStreamThatBreaksOffIsReloadedWhereItStopped) {
-    // A two-minute VOD playlist whose later segments the server no longer gives: the player
-    // reaches the end of what it got, long before the media's end. (libmpv now and then reports
-    // such an end at the full length, which no player can tell from a real end; the break is
-    // then made again on a fresh address.)
+    // A two-minute VOD playlist whose segments after the first 10 s the server no longer gives:
+    // the player reaches the end of what it got, long before the media's end. (libmpv now and
+    // then reports such an end at the full length, which no player can tell from a real end;
+    // the break is then made again on a fresh address.)
     PlayerScreen* screen = nullptr;
     QString id;
     for (int attempt = 0; attempt < 4 && !screen; ++attempt) {
         id = QStringLiteral("120s-503-%1").arg(attempt);
-        MediaStandin::shared().setFault(QStringLiteral("/movie/u/p/%1/seg([1-9]|[1-9][0-9]+)\\.ts").arg(id), QStringLiteral("404"));
+        MediaStandin::shared().setFault(QStringLiteral("/movie/u/p/%1/seg([5-9]|[1-9][0-9]+)\\.ts").arg(id), QStringLiteral("404"));
         PlayerScreen* tried = open(ContentsType::movie, movie(id, QStringLiteral("m3u8")));
         ASSERT_TRUE(waitForFrames(tried));
-        ASSERT_TRUE(qvtest::waitUntil([&] { return tried->player()->state().completed; }, 20000))
+        ASSERT_TRUE(qvtest::waitUntil([&] { return tried->player()->state().completed; }, 30000))
             << "playing " << tried->player()->state().playing << " at " << seconds(tried->player()->state().position);
-        if (tried->player()->state().position < 3s) {
+        if (tried->player()->state().position < 11s) {
             screen = tried;
         } else {
             harness->navigator()->pop();
@@ -252,10 +252,11 @@ TEST_F(PlayerDisplay, AStreamThatBreaksOffIsReloadedWhereItStopped) {
     // Not the end: no play button, no removal from continue-watching.
     EXPECT_FALSE(screen->controlBar()->isPausedOrEnded());
     const MediaTime stoppedAt = screen->lastPosition();
-    EXPECT_GT(stoppedAt, 1s);
+    EXPECT_GT(stoppedAt, 8s);
 
     // The server is back; the watchdog's reload opens the stream again and it goes on from
-    // where it stopped: the position jumps from the start to there.
+    // where it stopped. The reopen shows as the position going back to nothing; every position
+    // after it is at the cut or past it (the stream does not play from its start first).
     MediaStandin::shared().clearFaults();
     QList<double> positions;
     QObject::connect(&player, &MediaPlayer::position, screen, [&](MediaTime p) { positions.append(seconds(p)); });
@@ -267,11 +268,12 @@ TEST_F(PlayerDisplay, AStreamThatBreaksOffIsReloadedWhereItStopped) {
     for (double p : positions) seen.append(QString::number(p, 'f', 2));
     ASSERT_TRUE(went) << "stopped at " << seconds(stoppedAt) << " positions " << seen.join(' ').toStdString() << " state playing "
                       << player.state().playing << " completed " << player.state().completed << " dur " << seconds(player.state().duration);
-    bool jumped = false;
-    for (qsizetype i = 1; i < positions.size(); ++i)
-        if (positions[i - 1] < 1.0 && positions[i] >= seconds(stoppedAt) - 0.2) jumped = true;
-    EXPECT_TRUE(jumped) << "positions after the reload did not jump back to " << seconds(stoppedAt) << ": "
-                        << seen.join(' ').toStdString();
+    const auto reopen = std::find(positions.begin(), positions.end(), 0.0);
+    ASSERT_NE(reopen, positions.end()) << seen.join(' ').toStdString();
+    double smallest = 1e9;
+    for (auto it = reopen; it != positions.end(); ++it)
+        if (*it > 0) smallest = std::min(smallest, *it);
+    EXPECT_GE(smallest, seconds(stoppedAt) - 0.25) << "positions after the reload: " << seen.join(' ').toStdString();
     EXPECT_EQ(screen->controlBar()->playerStatus(), PlayerStatus::playing);
     EXPECT_FALSE(player.state().completed);
 }

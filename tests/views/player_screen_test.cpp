@@ -296,22 +296,74 @@ TEST_F(PlayerScreenTest, AFinishedMovieLeavesContinueWatchingOnce) {
     EXPECT_EQ(continueMovies(), QStringLiteral("104-0.97"));
 }
 
-TEST_F(PlayerScreenTest, ReloadOpensTheStreamAgainWhereItStopped) {
-    loadMovies();
-    PlayerScreen* screen = openPlayer(ContentsType::movie, movie("101"));
+// A reload goes back to where this item stopped: the seek goes out with the reopen (the player
+// carries it out once the stream is loaded), and what the player still reports of the item
+// before is no place to go back to.
+TEST_F(PlayerScreenTest, AReloadGoesBackToWhereThisItemStopped) {
+    loadSeries(0);
+    struct Case {
+        const char* name;
+        bool afterAnAutomaticMove;  // the item came after the end of the one before
+        MediaTime stoppedAt;        // where the item's own reports stopped; 0: it reported none
+        QStringList seeks;
+    };
+    const Case cases[] = {
+        {"stopped at 42 s", false, 42s, {"seek 42000000"}},
+        {"stopped at 42 s after an automatic move", true, 42s, {"seek 42000000"}},
+        {"stopped before its first report, after an automatic move", true, 0s, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerScreen* screen = openPlayer(ContentsType::episod, episod(0));
+        FakeMediaPlayer& player = *players.last();
+        if (c.afterAnAutomaticMove) {
+            at(player, 1490s, 1500s);
+            player.sendCompleted(true);
+            ASSERT_EQ(screen->itemId(), QStringLiteral("e2"));
+            // The player tells the position and the end of the episode before once more.
+            settle();
+        }
+        if (c.stoppedAt > 0s) at(player, c.stoppedAt, 1500s);
+        // The stream stops: the watchdog's first tick asks for a reload.
+        player.mutableState().playing = false;
+        player.mutableState().buffering = false;
+        player.calls.clear();
+        screen->controlBar()->runWatchdog();
+        EXPECT_EQ(opened(player).size(), 1);
+        EXPECT_EQ(callsStartingWith(player, "seek"), c.seeks);
+        // Reloaded, it reports its old place once more, then plays on from where it went back
+        // to: nothing more is sought.
+        settle();
+        at(player, c.stoppedAt + 500ms, 1500s);
+        at(player, c.stoppedAt + 1500ms, 1500s);
+        EXPECT_EQ(callsStartingWith(player, "seek"), c.seeks);
+        closeAll();
+        loadSeries(0);
+    }
+}
+
+// The question comes at 2 s of the item's own playing and points into the item's own length,
+// whatever the player still said of the item before right after the move.
+TEST_F(PlayerScreenTest, TheResumeQuestionAfterAnAutomaticMoveUsesTheNewItemsFigures) {
+    loadSeries(0);
+    episod(1)->progress = 0.5;
+    PlayerScreen* screen = openPlayer(ContentsType::episod, episod(0));
     FakeMediaPlayer& player = *players.last();
-    at(player, 42s, 600s);
-    // The stream stops: the watchdog's first tick asks for a reload.
-    player.mutableState().playing = false;
-    player.calls.clear();
-    screen->controlBar()->runWatchdog();
-    EXPECT_EQ(opened(player), QStringList{"http://panel.example/movie/u/p/101.mp4"});
-    EXPECT_TRUE(callsStartingWith(player, "seek").isEmpty());
-    // Once the reopened stream plays, it goes back to the position.
-    at(player, 1s, 600s);
-    EXPECT_EQ(callsStartingWith(player, "seek"), QStringList{"seek 42000000"});
-    at(player, 2s, 600s);
-    EXPECT_EQ(callsStartingWith(player, "seek").size(), 1);
+    at(player, 2900ms, 3s);
+    player.sendCompleted(true);
+    ASSERT_EQ(screen->itemId(), QStringLiteral("e2"));
+    settle();
+    EXPECT_FALSE(screen->resumeQuestion().isOpen());
+    at(player, 1s, 8s);
+    EXPECT_FALSE(screen->resumeQuestion().isOpen());
+    at(player, 2s, 8s);
+    ASSERT_TRUE(screen->resumeQuestion().isOpen());
+    auto* question = screen->resumeQuestion().page()->findChild<YesNoDialogView*>();
+    if (!question) question = qobject_cast<YesNoDialogView*>(screen->resumeQuestion().page());
+    ASSERT_NE(question, nullptr);
+    QStringList texts;
+    for (const StyledLabel* label : question->findChildren<StyledLabel*>()) texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Resume playback from last position?\n00:04"))) << texts.join('|').toStdString();
 }
 
 TEST_F(PlayerScreenTest, PageFollowsTheBarsChoices) {

@@ -289,6 +289,81 @@ TEST_F(MediaPlayerTest, OpeningAnotherMediaReplacesTheFirst) {
     EXPECT_TRUE(player->state().playlist[0].uri.endsWith(QLatin1String("1203.mp4")));
 }
 
+// With keep-open libmpv still reports the media before (its end, its position, its duration)
+// for a while after the next one was asked for; none of that may reach the state or the events.
+TEST_F(MediaPlayerTest, AfterAnOpenEverythingReportedIsTheNewMedias) {
+    struct Case {
+        const char* name;
+        bool endFirst;     // the media before is at its end, else playing at 3 s
+        const char* next;  // what is opened then
+        double duration;
+    };
+    const Case cases[] = {
+        {"the same file again after its end", true, "/movie/user/pass/1203.mp4", 6},
+        {"a longer one after an end", true, "/movie/user/pass/20s-next.m3u8", 20},
+        {"another one while playing", false, "/series/user/pass/20s-other.m3u8", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = headlessPlayer();
+        p->open(media(QStringLiteral("/movie/user/pass/1203.mp4")));
+        ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().position > 200ms; }, 8000));
+        p->seek(c.endFirst ? 5500ms : 3s);
+        if (c.endFirst) ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().completed; }, 5000));
+        else ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().position >= 3s; }, 5000));
+
+        // What the state said at the open and at every event, until the new media plays at 1 s.
+        struct Seen {
+            const char* what;
+            MediaPlayerState state;
+        };
+        QList<Seen> seen;
+        const auto shown = [&] {
+            QStringList lines;
+            for (const Seen& e : seen)
+                lines.append(QStringLiteral("%1 %2/%3%4").arg(QLatin1String(e.what)).arg(seconds(e.state.position))
+                                 .arg(seconds(e.state.duration)).arg(e.state.completed ? " end" : ""));
+            return lines.join(QStringLiteral(", ")).toStdString();
+        };
+        QObject::connect(p.get(), &MediaPlayer::position, p.get(), [&] { seen.append({"position", p->state()}); });
+        QObject::connect(p.get(), &MediaPlayer::completed, p.get(), [&] { seen.append({"completed", p->state()}); });
+        p->open(media(QString::fromLatin1(c.next)));
+        seen.append({"open", p->state()});
+        ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().position >= 1s; }, 10000)) << shown();
+        for (const Seen& e : seen) {
+            EXPECT_FALSE(e.state.completed) << shown();
+            EXPECT_LT(e.state.position, 2s) << shown();
+            EXPECT_TRUE(e.state.duration == 0s || std::abs(seconds(e.state.duration) - c.duration) < 0.1) << shown();
+        }
+        EXPECT_NEAR(seconds(p->state().duration), c.duration, 0.1);
+    }
+}
+
+// libmpv seeks only in a loaded file; a seek asked with the open (going back to where a stream
+// broke off) must not be lost, nor start the media from its beginning first.
+TEST_F(MediaPlayerTest, ASeekAskedBeforeTheMediaIsLoadedIsCarriedOutOnceItIs) {
+    for (bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "the same file again after its end" : "a first open");
+        auto p = headlessPlayer();
+        if (reopen) {
+            p->open(media(QStringLiteral("/movie/user/pass/1203.mp4")));
+            ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().position > 200ms; }, 8000));
+            p->seek(5500ms);
+            ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().completed; }, 5000));
+        }
+        QList<double> positions;
+        QObject::connect(p.get(), &MediaPlayer::position, p.get(), [&](MediaTime t) {
+            if (t > 0s) positions.append(seconds(t));
+        });
+        p->open(media(QStringLiteral("/movie/user/pass/1203.mp4")));
+        p->play();
+        p->seek(4s);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return !positions.isEmpty() && positions.last() > 4.3; }, 8000));
+        EXPECT_GE(*std::min_element(positions.begin(), positions.end()), 3.9);
+        EXPECT_NEAR(seconds(p->state().duration), 6.0, 0.1);
+    }
+}
+
 TEST_F(MediaPlayerTest, AfterDisposeCallsDoNothingAndStateReadsAsNew) {
     QSignalSpy completed(player.get(), &MediaPlayer::completed);
     QSignalSpy positions(player.get(), &MediaPlayer::position);

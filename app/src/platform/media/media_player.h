@@ -97,12 +97,14 @@ public:
     using QObject::QObject;
     ~MediaPlayer() override = default;
 
-    // Replaces the playlist with this one media and starts playing it.
+    // Replaces the playlist with this one media and starts playing it. From the call on, the
+    // state is the new media's: no position, duration or end until it reports its own.
     virtual void open(const Media& media) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
     // Toggles pause; a media that has completed starts again from its beginning.
     virtual void playOrPause() = 0;
+    // A seek asked while the media is still being opened is carried out once it is loaded.
     virtual void seek(MediaTime position) = 0;
     virtual void setRate(double rate) = 0;
     // 100 is the media's own level; the players use 0 to 200.

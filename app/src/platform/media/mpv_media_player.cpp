@@ -222,6 +222,9 @@ void MpvMediaPlayer::open(const Media& media) {
     progressCheck_.start();
     // Until the new media starts, what libmpv reports is about the one before.
     awaitingStart_ = true;
+    awaitingLoad_ = false;
+    pendingSeek_.reset();
+    durationQuery_ = 0;
 
     refused_ = !isAllowedAddress(media.uri);
     if (refused_) {
@@ -287,6 +290,14 @@ void MpvMediaPlayer::playOrPause() {
 void MpvMediaPlayer::seek(MediaTime position) {
     if (!handle_) return;
     noteProgress();
+    if (awaitingStart_ || awaitingLoad_) {
+        pendingSeek_ = position;
+        return;
+    }
+    sendSeek(position);
+}
+
+void MpvMediaPlayer::sendSeek(MediaTime position) {
     const double seconds = std::max<qint64>(0, position.count()) / 1e6;
     command({QStringLiteral("seek"), QString::number(seconds, 'f', 6), QStringLiteral("absolute")});
 }
@@ -336,6 +347,10 @@ void MpvMediaPlayer::dispose() {
     inFlight_ = 0;
     inFlightDone_ = nullptr;
     loadsInFlight_ = 0;
+    awaitingStart_ = false;
+    awaitingLoad_ = false;
+    pendingSeek_.reset();
+    durationQuery_ = 0;
     progressCheck_.stop();
     stalled_ = false;
     state_ = MediaPlayerState{};
@@ -510,13 +525,15 @@ void MpvMediaPlayer::handleEvent(const mpv_event& event) {
             break;
         case MPV_EVENT_START_FILE:
             if (loadsInFlight_ == 0 && awaitingStart_) {
-                awaitingStart_ = false;
+                fileStarted();
                 updateDerived();
             }
             break;
         case MPV_EVENT_FILE_LOADED:
             if (loadsInFlight_ == 0) {
                 loading_ = false;
+                if (awaitingStart_) fileStarted();
+                if (awaitingLoad_) fileLoaded();
                 updateDerived();
             }
             break;
@@ -525,10 +542,18 @@ void MpvMediaPlayer::handleEvent(const mpv_event& event) {
             if (loadsInFlight_ == 0 && end && end->reason == MPV_END_FILE_REASON_ERROR) {
                 loading_ = false;
                 idleActive_ = true;
+                awaitingLoad_ = false;
+                pendingSeek_.reset();
                 updateDerived();
             }
             break;
         }
+        case MPV_EVENT_GET_PROPERTY_REPLY:
+            if (durationQuery_ && event.reply_userdata == durationQuery_) {
+                durationQuery_ = 0;
+                if (event.error >= 0) handleProperty(pDuration, event.data);
+            }
+            break;
         case MPV_EVENT_PROPERTY_CHANGE:
             handleProperty(event.reply_userdata, event.data);
             break;
@@ -537,9 +562,33 @@ void MpvMediaPlayer::handleEvent(const mpv_event& event) {
     }
 }
 
+void MpvMediaPlayer::fileStarted() {
+    awaitingStart_ = false;
+    awaitingLoad_ = true;
+    // keep-open leaves the media before in place until the new one has started, and libmpv
+    // reports what it still has of it (an end, its position) even after the start.
+    raw_.position = MediaTime{0};
+    raw_.duration = MediaTime{0};
+    raw_.subtitleText.clear();
+    eofReached_ = false;
+}
+
+void MpvMediaPlayer::fileLoaded() {
+    awaitingLoad_ = false;
+    durationQuery_ = ++nextRequestId_;
+    if (mpv().getPropertyAsync(handle_, durationQuery_, "duration", MPV_FORMAT_DOUBLE) < 0) durationQuery_ = 0;
+    if (pendingSeek_) {
+        const MediaTime position = *pendingSeek_;
+        pendingSeek_.reset();
+        sendSeek(position);
+    }
+}
+
 void MpvMediaPlayer::handleProperty(quint64 id, const void* data) {
     const auto* property = static_cast<const mpv_event_property*>(data);
     if (!property) return;
+    // Between the start and the load these may still be the media before's.
+    if (awaitingLoad_ && (id == pTimePos || id == pDuration || id == pEofReached)) return;
     const bool has = property->format != MPV_FORMAT_NONE && property->data;
     auto flag = [&] { return has && property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0; };
     auto real = [&] { return has && property->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(property->data) : 0.0; };
@@ -563,7 +612,10 @@ void MpvMediaPlayer::handleProperty(quint64 id, const void* data) {
             raw_.position = position;
             break;
         }
-        case pDuration: raw_.duration = toMediaTime(real()); break;
+        case pDuration:
+            raw_.duration = toMediaTime(real());
+            durationQuery_ = 0;
+            break;
         case pVolume:
             if (has) state_.volume = real();
             return;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct mpv_handle;
 struct mpv_event;
@@ -104,6 +105,9 @@ private:
     void destroyHandle();
     void checkProgress();
     void noteProgress();
+    void sendSeek(MediaTime position);
+    void fileStarted();
+    void fileLoaded();
     void giveToNewest();
     void showOn(MpvVideoSurface* surface);
     void moveTargetTo(MpvVideoSurface* surface);
@@ -133,6 +137,16 @@ private:
     // The media last opened was refused: nothing plays until another one is opened.
     bool refused_ = false;
     bool awaitingStart_ = false;
+    // From the new media's start until it is loaded: its position, duration and end are not
+    // known yet, and what libmpv still reports of them belongs to the media before. A seek
+    // asked meanwhile would be lost (libmpv only seeks in a loaded file) and waits here.
+    bool awaitingLoad_ = false;
+    std::optional<MediaTime> pendingSeek_;
+    // The duration read once the media is loaded (libmpv sends no change for a duration equal
+    // to the one it read before, as when the same media is opened again); 0 when none is due.
+    quint64 durationQuery_ = 0;
+    // Counts opens, so that an answer about one media is not taken for the next.
+    quint64 loadGeneration_ = 0;
     // Time since the media last moved (or could not be expected to: paused, buffering, ended).
     QElapsedTimer sinceProgress_;
     QTimer progressCheck_;

@@ -5,6 +5,7 @@
 #include "models/episod_model.h"
 #include "platform/media/media_player.h"
 #include "platform/ui/page_handle.h"
+#include "views/widgets/fresh_reports.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -100,8 +101,7 @@ private:
     QColor subtitleColor_;
     QColor subtitleBackground_;
     MediaTime lastPosition_{0};
-    // Where a reload seeks to once the reopened stream plays.
-    std::optional<MediaTime> pendingSeek_;
+    FreshReports reports_;
     bool closing_ = false;
     bool started_ = false;
     qint64 reportedSecond_ = -1;

@@ -275,9 +275,7 @@ void PlayerControlBar::addListeners() {
     connect(player_, &MediaPlayer::position, this, [this](MediaTime position) {
         if (!player_) return;
         if (player_->state().playlist != playlist_) mediaOpened();
-        // The first report of the new media's own: neither the fresh start nor the old position.
-        if (awaitingProgress_ && position > MediaTime{0} && position != stalePosition_) awaitingProgress_ = false;
-        if (!awaitingProgress_) lastPosition_ = position;
+        reports_.accept(position);
     });
     connect(player_, &MediaPlayer::completed, this, &PlayerControlBar::onCompleted);
     connect(player_, &MediaPlayer::buffering, this, &PlayerControlBar::onBuffering);
@@ -289,7 +287,7 @@ void PlayerControlBar::onCompleted(bool value) {
     if (player_->state().playlist != playlist_) mediaOpened();
     // Right after an open, libmpv may still report the end of the media before: a completion
     // that came before the new media reported its own position belongs to that one.
-    if (awaitingProgress_) return;
+    if (reports_.awaiting()) return;
     if (PlaybackWatchdog::endedEarly(player_->state().position, player_->state().duration)) return;
     if (!isLive()) {
         removeFromContinueWatch();
@@ -332,8 +330,7 @@ void PlayerControlBar::setContent(Content content) {
 
 void PlayerControlBar::mediaOpened() {
     if (player_) playlist_ = player_->state().playlist;
-    awaitingProgress_ = true;
-    stalePosition_ = lastPosition_;
+    reports_.opened();
 }
 
 void PlayerControlBar::setPausedByOwner(bool paused) {

@@ -6,6 +6,7 @@
 #include "models/episod_model.h"
 #include "platform/media/media_player.h"
 #include "platform/ui/page_handle.h"
+#include "views/widgets/fresh_reports.h"
 #include "views/widgets/overlay_auto_hide.h"
 #include "views/widgets/playback_info.h"
 #include "views/widgets/playback_watchdog.h"
@@ -227,12 +228,9 @@ private:
     ChannelModelPtr infoChannel_;
     QList<ProgramModelPtr> infoPrograms_;
     PlaybackInfo::Programmes info_;
-    // The media the bar saw opened, whether it has reported a position of its own yet, and the
-    // positions that can still come from the media before.
+    // The media the bar saw opened, and whether what the player reports is that media's yet.
     QList<Media> playlist_;
-    bool awaitingProgress_ = false;
-    MediaTime lastPosition_{0};
-    MediaTime stalePosition_{0};
+    FreshReports reports_;
     // Whether the window was maximised when picture-in-picture mode went on.
     bool wasMaximized_ = false;
 
