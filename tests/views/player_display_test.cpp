@@ -25,6 +25,7 @@
 #include "views/contents/player_screen.h"
 #include "views/contents/widgets/player_episod_list.h"
 #include "views/widgets/channel_info_view.h"
+#include "views/widgets/player_button.h"
 #include "views/widgets/player_control_bar.h"
 #include "views/widgets/player_indicator_view.h"
 #include "views/widgets/programme_line.h"
@@ -32,6 +33,7 @@
 #include "views/widgets/set_subtitle_widget.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QSet>
 #include <QVBoxLayout>
@@ -291,6 +293,44 @@ TEST_F(PlayerDisplay, AStreamThatIsNotThereEndsInTheErrorView) {
     // It stays so: no further reloads.
     qvtest::spin(2500);
     EXPECT_EQ(hitsOf(QStringLiteral("/movie/u/p/504.mp4")), 4);
+}
+
+// The last episode of a season has no next one: it plays to its end and stays there, with the
+// play button, and its stream is not asked for again.
+TEST_F(PlayerDisplay, TheSeasonsLastEpisodePlaysToItsEndAndStaysThere) {
+    auto series = std::make_shared<ContentModel>();
+    series->id = QStringLiteral("78");
+    series->title = QStringLiteral("Short Series");
+    const QByteArray list = R"([{"id":"4s-811","title":"Episode 1","container_extension":"m3u8","season":1},)"
+                            R"({"id":"4s-812","title":"The Last Episode","container_extension":"m3u8","season":1}])";
+    episods->loadEpisods(harness->window(), series, *JsonReply::parseObject(R"({"episodes":{"1":)" + list + "}}"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return episods->state().episods.size() == 2; }));
+    episods->selectEpisod(false, 1);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return episods->state().selectedEpisodIndex == 1; }));
+
+    QElapsedTimer since;
+    since.start();
+    PlayerScreen* screen = open(ContentsType::episod, episods->state().selectedSeasonEpisods()[1]);
+    ASSERT_TRUE(waitForFrames(screen));
+    // libmpv reads an HLS playlist twice as it opens it (once to find the format); that is the
+    // one request for the episode.
+    const QString playlist = QStringLiteral("/series/u/p/4s-812.m3u8");
+    const int opening = hitsOf(playlist);
+    EXPECT_GE(opening, 1);
+    EXPECT_LE(opening, 2);
+    PlayerControlBar* bar = screen->controlBar();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return bar->isPausedOrEnded(); }, 15000))
+        << "at " << seconds(screen->player()->state().position) << " of " << seconds(screen->player()->state().duration);
+    EXPECT_TRUE(screen->player()->state().completed);
+    bar->onHover();
+    qvtest::spin(300);
+    shoot(harness->window(), QStringLiteral("last-episode-ended"));
+    qvtest::spin(int(std::max<qint64>(0, 20000 - since.elapsed())));
+    EXPECT_EQ(hitsOf(playlist), opening);
+    EXPECT_EQ(screen->itemId(), QStringLiteral("4s-812"));
+    EXPECT_TRUE(bar->isPausedOrEnded());
+    EXPECT_TRUE(screen->player()->state().completed);
+    EXPECT_EQ(bar->button(PlayerControlBar::Button::playPause)->picture(), QStringLiteral("assets/images/ic_play.png"));
 }
 
 TEST_F(PlayerDisplay, DrawerStripAndPictureInPicture) {

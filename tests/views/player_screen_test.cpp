@@ -254,6 +254,62 @@ TEST_F(PlayerScreenTest, EndOfAnItem) {
     EXPECT_EQ(film->itemId(), QStringLiteral("103"));
 }
 
+// At the end of its category or season there is nothing to move to: the item stays as it was,
+// an ended or paused one is not taken for a stream that stopped and reloaded, and the panel
+// is not asked for it again.
+TEST_F(PlayerScreenTest, WithNothingToMoveToTheItemStaysAsItIs) {
+    enum class Step { ends, next };
+    struct Case {
+        const char* name;
+        ContentsType kind;
+        bool paused;
+        Step step;
+        bool endedAfter;
+    };
+    const Case cases[] = {
+        {"the season's last episode ends", ContentsType::episod, false, Step::ends, true},
+        {"Next on the last movie while paused", ContentsType::movie, true, Step::next, true},
+        {"Next on the last episode while it plays", ContentsType::episod, false, Step::next, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerScreen* screen = nullptr;
+        if (c.kind == ContentsType::episod) {
+            loadSeries(9);
+            screen = openPlayer(ContentsType::episod, episod(9));
+        } else {
+            loadMovies();
+            screen = openPlayer(ContentsType::movie, movie("104"));
+        }
+        ASSERT_NE(screen, nullptr);
+        FakeMediaPlayer& player = *players.last();
+        PlayerControlBar* bar = screen->controlBar();
+        at(player, 1480s, 1500s);
+        bar->runWatchdog();
+        ASSERT_EQ(bar->playerStatus(), PlayerStatus::playing);
+        if (c.paused) press(bar, Qt::Key_Space);
+        if (c.step == Step::ends) {
+            at(player, 1500s, 1500s);
+            player.sendCompleted(true);
+        } else {
+            bar->onHover();
+            qvtest::ViewsHarness::click(bar->button(PlayerControlBar::Button::next));
+        }
+        settle();
+        // No spinner either: nothing new is being opened.
+        EXPECT_EQ(bar->playerStatus(), PlayerStatus::playing);
+        const QString item = screen->itemId();
+        for (int tick = 0; tick < 3; ++tick) bar->runWatchdog();
+        settle();
+        EXPECT_EQ(opened(player).size(), 1);
+        EXPECT_EQ(screen->itemId(), item);
+        EXPECT_EQ(bar->isPausedOrEnded(), c.endedAfter);
+        EXPECT_EQ(bar->button(PlayerControlBar::Button::playPause)->picture(),
+                  c.endedAfter ? QStringLiteral("assets/images/ic_play.png") : QStringLiteral("assets/images/ic_pause.png"));
+        closeAll();
+    }
+}
+
 // The player cannot tell a server that went away mid-way from the end of the media: both
 // reach the end of the data. With more than 30 s left it is a stopped stream, not the end.
 TEST_F(PlayerScreenTest, AStreamThatBreaksOffIsReloadedNotEnded) {

@@ -230,28 +230,28 @@ void PlayerScreen::addToContinue() {
     }
 }
 
-void PlayerScreen::onSkip(bool next, std::optional<int> index) {
+bool PlayerScreen::onSkip(bool next, std::optional<int> index) {
     addToContinue();
     Item target;
     if (const auto* movie = std::get_if<ContentModelPtr>(&item_); movie && *movie) {
         auto* bloc = BlocProvider::read<ContentBloc>(this);
-        if (!bloc) return;
+        if (!bloc) return false;
         ContentModelPtr neighbour = PlayerScreenRules::movieNeighbour(bloc->state().movies, **movie, next);
-        if (!neighbour) return;
+        if (!neighbour) return false;
         target = neighbour;
         bloc->watched(ContentsType::movie, neighbour->id);
     } else if (const auto* episod = std::get_if<EpisodModelPtr>(&item_); episod && *episod) {
         auto* bloc = BlocProvider::read<EpisodsBloc>(this);
-        if (!bloc) return;
+        if (!bloc) return false;
         const QList<EpisodModelPtr> season = bloc->state().selectedSeasonEpisods();
         const std::optional<int> position = PlayerScreenRules::episodTarget(season, (*episod)->id, next, index);
-        if (!position) return;
+        if (!position) return false;
         const EpisodModelPtr chosen = season[*position];
         target = chosen;
         bloc->selectEpisod(false, *position);
         bloc->watched(this, PlayerScreenRules::episodWatchedKey(*chosen));
     } else {
-        return;
+        return false;
     }
     item_ = target;
     guard_->select(itemId());
@@ -262,6 +262,7 @@ void PlayerScreen::onSkip(bool next, std::optional<int> index) {
     playUrl_ = itemPlayUrl(contentType_, item_);
     std::visit([this](const auto& p) { bar_->setContent(p); }, item_);
     openCurrent();
+    return true;
 }
 
 void PlayerScreen::close() {
@@ -286,9 +287,7 @@ PlayerControlBar* PlayerScreen::makeControlBar() {
         self->applyWidth();
         self->close();
     };
-    params.onSkipRequest = [self](bool next, std::optional<int> index) {
-        if (self) self->onSkip(next, index);
-    };
+    params.onSkipRequest = [self](bool next, std::optional<int> index) { return self && self->onSkip(next, index); };
     params.onReloadRequest = [self] {
         if (self) self->reload();
     };

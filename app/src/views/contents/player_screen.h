@@ -64,8 +64,9 @@ public:
     // The resume question, while it is open.
     PageHandle resumeQuestion() const { return resumeQuestion_; }
 
-    // The bar's requests, as the bar makes them.
-    void onSkip(bool next, std::optional<int> index = std::nullopt);
+    // The bar's requests, as the bar makes them. onSkip answers whether it moved to another
+    // item (nothing at the ends of the category or season).
+    bool onSkip(bool next, std::optional<int> index = std::nullopt);
     void reload();
     void addToContinue();
     // Stops the watchdog and disposes the player (the page closed).

@@ -294,10 +294,13 @@ void PlayerControlBar::onCompleted(bool value) {
         isPausedOrEnded_ = true;
         refresh();
     }
-    if (contentType_ == ContentsType::episod && !isLoop_) {
+    // The next episode plays; after the season's last one the end stays on screen, and the
+    // watchdog leaves an ended episode alone instead of reloading it.
+    if (contentType_ == ContentsType::episod && !isLoop_ && callbacks_.onSkipRequest &&
+        callbacks_.onSkipRequest(true, std::nullopt)) {
         isPausedOrEnded_ = false;
         watchdog_.reset();
-        if (callbacks_.onSkipRequest) callbacks_.onSkipRequest(true, std::nullopt);
+        refresh();
     }
 }
 
@@ -411,11 +414,13 @@ void PlayerControlBar::goBackAction() {
 }
 
 void PlayerControlBar::onSkip(bool next, std::optional<int> index) {
+    // With nothing to move to, a paused or ended item stays so: otherwise the watchdog would take
+    // it for a stopped stream and reload it.
+    if (!callbacks_.onSkipRequest || !callbacks_.onSkipRequest(next, index)) return;
     isPausedOrEnded_ = false;
     playerStatus_ = PlayerStatus::buffering;
     watchdog_.reset();
     refresh();
-    if (callbacks_.onSkipRequest) callbacks_.onSkipRequest(next, index);
 }
 
 void PlayerControlBar::toggleLoop() {

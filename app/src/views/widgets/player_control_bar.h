@@ -43,7 +43,7 @@ class WindowDragArea;
 //   params.contentType = ContentsType::movie;     // channel, program, movie or episod
 //   params.content = movie;                       // ChannelModelPtr, ContentModelPtr or EpisodModelPtr
 //   params.onBack = [this] { ... close the page ... };
-//   params.onSkipRequest = [this](bool next, std::optional<int> index) { ... };
+//   params.onSkipRequest = [this](bool next, std::optional<int> index) { ... return moved; };
 //   params.onReloadRequest = [this] { ... open the stream again ... };
 //   videoView->setOverlay(new PlayerControlBar(std::move(params)));
 //
@@ -67,8 +67,10 @@ public:
         Content content;
         bool isPreview = false;
         std::function<void()> onBack;
-        // Previous (false) or next (true) item; `index` only from the episode strip.
-        std::function<void(bool next, std::optional<int> index)> onSkipRequest;
+        // Previous (false) or next (true) item; `index` only from the episode strip. Answers
+        // whether the screen moves to another item: at the ends of its list it does not, and
+        // the bar then stays as it was (an ended item stays ended).
+        std::function<bool(bool next, std::optional<int> index)> onSkipRequest;
         // The watchdog found the stream stopped: the screen opens it again.
         std::function<void()> onReloadRequest;
         std::function<void(bool on)> onPictureModeChanged;
