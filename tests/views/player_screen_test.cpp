@@ -332,6 +332,53 @@ TEST_F(PlayerScreenTest, AStreamThatBreaksOffIsReloadedNotEnded) {
     EXPECT_EQ(callsStartingWith(player, "seek"), QStringList{"seek 120000000"});
 }
 
+// A media that ends long before its stated length has either broken off or holds less than
+// it says. Reloads tell them apart, and there are no more of them than for a stall.
+TEST_F(PlayerScreenTest, AnEndLongBeforeTheStatedLength) {
+    loadMovies();
+    enum class Outcome { ended, error, playing };
+    struct Case {
+        const char* name;
+        MediaTime duration;
+        QList<int> endsAt;  // seconds: where each play of the stream ends, the first one and after each reload
+        int reloads;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a file that ends 90 s early", 120s, {30, 30, 30, 30, 30}, 1, Outcome::ended},
+        {"a stream that breaks off and plays on after each reload", 1500s, {300, 600, 900}, 3, Outcome::playing},
+        {"a stream that breaks off and never gets back there", 1500s, {300, 100, 50, 20, 10, 5}, 3, Outcome::error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().saveStringData(QStringLiteral("continue-watch-movies"), QStringLiteral("101-0.10"));
+        PlayerScreen* screen = openPlayer(ContentsType::movie, movie("101"));
+        FakeMediaPlayer& player = *players.last();
+        PlayerControlBar* bar = screen->controlBar();
+        for (int end : c.endsAt) {
+            // The stream plays up to there and ends; the watchdog reloads what stopped.
+            at(player, std::chrono::seconds(end) - 1s, c.duration);
+            at(player, std::chrono::seconds(end), c.duration);
+            player.sendCompleted(true);
+            settle();
+            const qsizetype opens = opened(player).size();
+            for (int tick = 0; tick < 2; ++tick) bar->runWatchdog();
+            if (opened(player).size() == opens) break;
+            // The reopened stream tells the old end once more before it plays.
+            settle();
+        }
+        EXPECT_EQ(opened(player).size() - 1, c.reloads);
+        for (int tick = 0; tick < 5; ++tick) bar->runWatchdog();
+        EXPECT_EQ(opened(player).size() - 1, c.reloads);
+        EXPECT_EQ(bar->isPausedOrEnded(), c.outcome == Outcome::ended);
+        EXPECT_EQ(bar->playerStatus() == PlayerStatus::error, c.outcome == Outcome::error);
+        // Seen to its end, the movie leaves continue-watching.
+        settle();
+        EXPECT_EQ(continueMovies().isEmpty(), c.outcome == Outcome::ended);
+        closeAll();
+    }
+}
+
 TEST_F(PlayerScreenTest, AFinishedMovieLeavesContinueWatchingOnce) {
     loadMovies();
     store().saveStringData(QStringLiteral("continue-watch-movies"), QStringLiteral("104-0.10"));

@@ -288,7 +288,17 @@ void PlayerControlBar::onCompleted(bool value) {
     // Right after an open, libmpv may still report the end of the media before: a completion
     // that came before the new media reported its own position belongs to that one.
     if (reports_.awaiting()) return;
-    if (PlaybackWatchdog::endedEarly(player_->state().position, player_->state().duration)) return;
+    const MediaTime position = player_->state().position;
+    if (PlaybackWatchdog::endedEarly(position, player_->state().duration)) {
+        switch (watchdog_.earlyEnd(position)) {
+        case PlaybackWatchdog::EarlyEnd::reload: return;  // the watchdog finds it stopped
+        case PlaybackWatchdog::EarlyEnd::error:
+            playerStatus_ = PlayerStatus::error;
+            refresh();
+            return;
+        case PlaybackWatchdog::EarlyEnd::end: break;
+        }
+    }
     if (!isLive()) {
         removeFromContinueWatch();
         isPausedOrEnded_ = true;
