@@ -10,6 +10,7 @@
 #include "platform/media/mpv_media_player.h"
 #include "platform/media/mpv_video_surface.h"
 #include "platform/media/video_view.h"
+#include "platform/media/video_subtitle_view.h"
 #include "platform/runtime/bloc_provider.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/navigator.h"
@@ -331,6 +332,93 @@ TEST_F(PlayerDisplay, TheSeasonsLastEpisodePlaysToItsEndAndStaysThere) {
     EXPECT_TRUE(bar->isPausedOrEnded());
     EXPECT_TRUE(screen->player()->state().completed);
     EXPECT_EQ(bar->button(PlayerControlBar::Button::playPause)->picture(), QStringLiteral("assets/images/ic_play.png"));
+}
+
+// The share of the picture subtitle's bar (the stand-in's orange) in the middle of where the
+// subtitle sits: 400 x 48 at (120, 290) of the 640 x 360 video, drawn fitted into the view's box.
+double pictureSubtitleShare(PlayerScreen* screen, QWidget* window) {
+    VideoView* view = screen->videoView();
+    const QRect box = view->boxRect();
+    const double scale = std::min(box.width() / 640.0, box.height() / 360.0);
+    const QPointF origin(box.x() + (box.width() - 640 * scale) / 2, box.y() + (box.height() - 360 * scale) / 2);
+    const QRect bar = QRectF(origin.x() + 140 * scale, origin.y() + 300 * scale, 360 * scale, 28 * scale).toRect();
+    // What the display shows, read through the window (making the view a native window of its
+    // own to read it would leave the picture there behind).
+    const QPoint at = view->mapTo(window, bar.topLeft());
+    const QImage shown = window->screen()->grabWindow(window->winId(), at.x(), at.y(), bar.width(), bar.height()).toImage();
+    int orange = 0, samples = 0;
+    for (int y = 0; y < shown.height(); y += 3) {
+        for (int x = 0; x < shown.width(); x += 3) {
+            const QColor c = shown.pixelColor(x, y);
+            ++samples;
+            if (c.hslHue() >= 15 && c.hslHue() <= 45 && c.saturation() > 150 && c.value() > 180) ++orange;
+        }
+    }
+    return samples ? double(orange) / samples : 0;
+}
+
+// Subtitles made of pictures (PGS, DVB) have no text for the player's own subtitle lines:
+// libmpv draws them into the video, while the user has subtitles on. A text track chosen
+// after one is drawn by the player's subtitle view again.
+TEST_F(PlayerDisplay, PictureSubtitlesShowInThePicture) {
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* extension;
+        bool subtitlesOn;
+        int textRow;  // the chooser's row of a text track to choose afterwards; 0: none
+    };
+    const Case cases[] = {
+        {"PGS in Matroska", "pgs-601", "mkv", true, 3},
+        {"DVB in MPEG-TS", "dvb-602", "ts", true, 0},
+        {"PGS with subtitles switched off", "pgs-603", "mkv", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        getIt().get<StorageRepository>().saveCoreData(QStringLiteral("subtitle-enabled"), QLatin1String(c.subtitlesOn ? "1" : "0"));
+        PlayerScreen* screen = open(ContentsType::movie, movie(QString::fromLatin1(c.id), QString::fromLatin1(c.extension)));
+        ASSERT_TRUE(waitForFrames(screen));
+        MediaPlayer& player = *screen->player();
+        PlayerControlBar* bar = screen->controlBar();
+        ASSERT_TRUE(qvtest::waitUntil([&] { return player.state().tracks.subtitle.size() >= 3; }, 10000));
+
+        // The picture track, chosen as a person does.
+        bar->setSubtitle();
+        auto* chooser = harness->navigator()->topPage()->findChild<SetSubtitleWidget*>();
+        ASSERT_NE(chooser, nullptr);
+        QTest::mouseClick(chooser->rows()[2], Qt::LeftButton);
+        chooser->setSubtitle();
+        ASSERT_TRUE(qvtest::waitUntil([&] { return player.state().track.subtitle.picture; }, 5000))
+            << player.state().track.subtitle.id.toStdString();
+        EXPECT_TRUE(player.state().subtitleText.isEmpty());
+        // Held still at 2.5 s, with the controls away from the bottom of the picture.
+        bar->playOrPause();
+        player.seek(2500ms);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(bar, &leave);
+        ASSERT_TRUE(waitForPosition(screen, 2400ms));
+        qvtest::spin(700);
+        const double share = pictureSubtitleShare(screen, harness->window());
+        if (c.subtitlesOn) EXPECT_GT(share, 0.8);
+        else EXPECT_LT(share, 0.05);
+        shoot(harness->window(), QStringLiteral("picture-subtitle-%1").arg(QLatin1String(c.id)));
+
+        if (c.textRow > 0) {
+            bar->playOrPause();
+            bar->setSubtitle();
+            auto* again = harness->navigator()->topPage()->findChild<SetSubtitleWidget*>();
+            ASSERT_NE(again, nullptr);
+            QTest::mouseClick(again->rows()[c.textRow], Qt::LeftButton);
+            again->setSubtitle();
+            ASSERT_TRUE(qvtest::waitUntil([&] { return !player.state().track.subtitle.picture && !player.state().subtitleText.isEmpty(); }, 5000));
+            qvtest::spin(700);
+            EXPECT_LT(pictureSubtitleShare(screen, harness->window()), 0.05);
+            EXPECT_EQ(screen->videoView()->subtitleView()->text(), player.state().subtitleText);
+            shoot(harness->window(), QStringLiteral("text-subtitle-after-picture"));
+        }
+        harness->navigator()->pop();
+        qvtest::spin(200);
+    }
 }
 
 TEST_F(PlayerDisplay, DrawerStripAndPictureInPicture) {

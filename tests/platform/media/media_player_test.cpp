@@ -18,6 +18,12 @@
 
 using namespace std::chrono_literals;
 
+// Tracks in failure messages.
+void PrintTo(const MediaTrack& track, std::ostream* out) {
+    *out << '{' << track.id.toStdString() << ", \"" << track.title.toStdString() << "\", " << track.language.toStdString()
+         << (track.picture ? ", picture}" : "}");
+}
+
 namespace {
 
 std::unique_ptr<MpvMediaPlayer> headlessPlayer(std::chrono::milliseconds progressWindow = 10s) {
@@ -207,6 +213,34 @@ TEST_F(MediaPlayerTest, ListsAudioAndSubtitleTracksWithThePseudoTracks) {
 
     player->setSubtitleTrack(MediaTrack::noTrack());
     ASSERT_TRUE(qvtest::waitUntil([&] { return player->state().track.subtitle.id == "no"; }, 2000));
+}
+
+// Picture subtitles (PGS, DVB) give no text line; the track says so, so that the player draws
+// them itself while text tracks keep their lines.
+TEST_F(MediaPlayerTest, PictureSubtitleTracksAreToldFromTextOnes) {
+    struct Case {
+        const char* path;
+        QList<MediaTrack> subtitles;
+    };
+    const Case cases[] = {
+        {"/movie/user/pass/pgs-1.mkv",
+         {MediaTrack::autoTrack(), MediaTrack::noTrack(), {"1", "English (picture)", "eng", true}, {"2", "Francais", "fra", false}}},
+        {"/movie/user/pass/dvb-1.ts", {MediaTrack::autoTrack(), MediaTrack::noTrack(), {"1", "", "eng", true}}},
+        {"/movie/user/pass/1203.mp4", {MediaTrack::autoTrack(), MediaTrack::noTrack(), {"1", "", "fra", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto p = headlessPlayer();
+        p->open(media(QString::fromLatin1(c.path)));
+        ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().tracks.subtitle.size() == c.subtitles.size(); }, 8000));
+        EXPECT_EQ(p->state().tracks.subtitle, c.subtitles);
+        // A picture track chosen: its lines are no text.
+        p->setSubtitleTrack(c.subtitles[2]);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().track.subtitle.id == c.subtitles[2].id; }, 3000));
+        EXPECT_EQ(p->state().track.subtitle.picture, c.subtitles[2].picture);
+        qvtest::spin(300);
+        if (c.subtitles[2].picture) EXPECT_TRUE(p->state().subtitleText.isEmpty());
+    }
 }
 
 TEST_F(MediaPlayerTest, SendsTheAgentAsOneHttpUserAgentLine) {

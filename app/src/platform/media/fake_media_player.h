@@ -42,6 +42,8 @@ public:
     void setSubtitleTrack(const MediaTrack& track) override;
     void setAudioTrack(const MediaTrack& track) override;
     void setPlaylistMode(PlaylistMode mode) override;
+    // Kept as a flag (subtitlesShown()), not as a line of `calls`.
+    void setSubtitlesShown(bool shown) override { subtitlesShown_ = shown; }
     void dispose() override;
     bool isDisposed() const override { return disposed_; }
     const MediaPlayerState& state() const override { return state_; }
@@ -49,6 +51,7 @@ public:
 
     double rate() const { return rate_; }
     PlaylistMode playlistMode() const { return mode_; }
+    bool subtitlesShown() const { return subtitlesShown_; }
 
 private:
     MediaPlayerState state_;
@@ -58,4 +61,5 @@ private:
     bool disposed_ = false;
     double rate_ = 1.0;
     PlaylistMode mode_ = PlaylistMode::none;
+    bool subtitlesShown_ = true;
 };

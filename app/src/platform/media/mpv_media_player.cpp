@@ -55,6 +55,13 @@ QThreadPool& releaseWorker() {
 
 std::atomic<int> pendingReleases{0};
 
+// Subtitle formats made of pictures: libmpv's sub-text stays empty for them.
+bool isPictureCodec(const QString& codec) {
+    static const QStringList pictures = {QStringLiteral("hdmv_pgs_subtitle"), QStringLiteral("dvd_subtitle"),
+                                         QStringLiteral("dvb_subtitle"), QStringLiteral("xsub")};
+    return pictures.contains(codec);
+}
+
 QString nodeString(const mpv_node& node) {
     return node.format == MPV_FORMAT_STRING && node.u.string ? QString::fromUtf8(node.u.string) : QString();
 }
@@ -320,6 +327,19 @@ void MpvMediaPlayer::setSubtitleTrack(const MediaTrack& track) {
 void MpvMediaPlayer::setAudioTrack(const MediaTrack& track) {
     if (!handle_ || track.id.isEmpty()) return;
     setProperty("aid", track.id);
+}
+
+void MpvMediaPlayer::setSubtitlesShown(bool shown) {
+    if (!handle_) return;
+    subtitlesShown_ = shown;
+    showPictureSubtitles();
+}
+
+void MpvMediaPlayer::showPictureSubtitles() {
+    const bool draws = subtitlesShown_ && state_.track.subtitle.picture;
+    if (draws == libmpvDrawsSubtitles_ || !handle_) return;
+    libmpvDrawsSubtitles_ = draws;
+    setFlag("sub-visibility", draws);
 }
 
 void MpvMediaPlayer::setPlaylistMode(PlaylistMode mode) {
@@ -639,6 +659,7 @@ void MpvMediaPlayer::readTrackList(const void* data) {
             if (item.format != MPV_FORMAT_NODE_MAP || !item.u.list) continue;
             MediaTrack track;
             QString type;
+            QString codec;
             for (int k = 0; k < item.u.list->num; ++k) {
                 const char* key = item.u.list->keys[k];
                 const mpv_node& value = item.u.list->values[k];
@@ -650,10 +671,16 @@ void MpvMediaPlayer::readTrackList(const void* data) {
                     track.title = nodeString(value);
                 else if (qstrcmp(key, "lang") == 0)
                     track.language = nodeString(value);
+                else if (qstrcmp(key, "codec") == 0)
+                    codec = nodeString(value);
             }
             if (track.id.isEmpty()) continue;
-            if (type == QLatin1String("audio")) tracks.audio.append(track);
-            else if (type == QLatin1String("sub")) tracks.subtitle.append(track);
+            if (type == QLatin1String("audio")) {
+                tracks.audio.append(track);
+            } else if (type == QLatin1String("sub")) {
+                track.picture = isPictureCodec(codec);
+                tracks.subtitle.append(track);
+            }
         }
     }
     raw_.tracks = tracks;
@@ -663,7 +690,7 @@ MediaTrack MpvMediaPlayer::findTrack(const QList<MediaTrack>& list, const QStrin
     if (id.isEmpty() || id == QLatin1String("auto")) return MediaTrack::autoTrack();
     for (const MediaTrack& track : list)
         if (track.id == id) return track;
-    return MediaTrack{id, {}, {}};
+    return MediaTrack{id, {}, {}, false};
 }
 
 void MpvMediaPlayer::updateDerived() {
@@ -686,6 +713,8 @@ void MpvMediaPlayer::updateDerived() {
     state_.buffering = !stale && pausedForCache_;
     state_.playing = !idle && !pause_ && !eof && !state_.buffering && !stalled_;
     state_.completed = eof;
+
+    if (state_.track.subtitle.picture != before.track.subtitle.picture) showPictureSubtitles();
 
     // Listeners may dispose the player: stop at once when one did.
     if (state_.completed != before.completed) emit completed(state_.completed);

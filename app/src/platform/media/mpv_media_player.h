@@ -51,6 +51,7 @@ public:
     void setSubtitleTrack(const MediaTrack& track) override;
     void setAudioTrack(const MediaTrack& track) override;
     void setPlaylistMode(PlaylistMode mode) override;
+    void setSubtitlesShown(bool shown) override;
     void dispose() override;
     bool isDisposed() const override { return disposed_; }
     const MediaPlayerState& state() const override { return state_; }
@@ -101,6 +102,7 @@ private:
     void handleProperty(quint64 id, const void* property);
     void readTrackList(const void* node);
     void updateDerived();
+    void showPictureSubtitles();
     MediaTrack findTrack(const QList<MediaTrack>& list, const QString& id) const;
     void destroyHandle();
     void checkProgress();
@@ -157,6 +159,10 @@ private:
     QString sid_ = QStringLiteral("auto");
     QString vid_;
     MediaPlayerState state_;
+    // libmpv draws a picture subtitle track itself (sub-visibility); text tracks stay hidden
+    // there, since the video view draws their lines in the user's style.
+    bool subtitlesShown_ = true;
+    bool libmpvDrawsSubtitles_ = false;
 
     // libmpv's video output is "libmpv" only while a surface shows the picture, "null"
     // otherwise: a media opened before any view exists keeps playing (with "libmpv" and nothing
