@@ -89,7 +89,10 @@ PlayerControlBar::PlayerControlBar(Params params, QWidget* parent)
     build();
     if (!isPreview_) {
         setFocusPolicy(Qt::StrongFocus);
-        new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event); });
+        // A held arrow scrubs or turns the volume on; handleKeyboard keeps the other keys to
+        // one action a press.
+        auto* keys = new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event); });
+        keys->setIgnoresAutoRepeat(false);
         FocusRequest::after(this, 0);
     }
     addListeners();
@@ -564,6 +567,7 @@ void PlayerControlBar::chooseAspect(int index) {
 void PlayerControlBar::handleKeyboard(const QKeyEvent& event) {
     if (isPreview_) return;
     const PlayerKeys::Action action = PlayerKeys::forKey(event.key(), keyContext());
+    if (event.isAutoRepeat() && !PlayerKeys::repeats(action)) return;
     switch (action) {
     case PlayerKeys::Action::leaveFullScreen:
     case PlayerKeys::Action::leaveAtOnce:
