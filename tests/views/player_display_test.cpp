@@ -19,6 +19,7 @@
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
+#include "shared/widgets/app_slider.h"
 #include "shared/widgets/check_item.h"
 #include "shared/widgets/side_drawer.h"
 #include "support/test_support.h"
@@ -210,6 +211,24 @@ TEST_F(PlayerDisplay, PlaysAnMp4WithItsTracksAndTheBar) {
     EXPECT_TRUE(player.state().completed);
     bar->playOrPause();
     ASSERT_TRUE(qvtest::waitUntil([&] { return player.state().playing && player.state().position < 3s; }, 10000));
+}
+
+// Two presses of Up before libmpv answered the first are two steps, and the slider shows them.
+TEST_F(PlayerDisplay, VolumeKeysStepFromWhatWasAsked) {
+    PlayerScreen* screen = open(ContentsType::movie, movie(QStringLiteral("505"), QStringLiteral("mp4")));
+    ASSERT_TRUE(waitForFrames(screen));
+    PlayerControlBar* bar = screen->controlBar();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return screen->player()->state().volume == 100; }));
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Up);
+    QTest::keyClick(bar, Qt::Key_Up);
+    EXPECT_EQ(bar->volumeSlider()->value(), 120);
+    qvtest::spin(500);
+    EXPECT_EQ(screen->player()->state().volume, 120);
+    EXPECT_EQ(bar->volumeSlider()->value(), 120);
+    bar->onHover();
+    qvtest::spin(200);
+    shoot(harness->window(), QStringLiteral("volume-120"));
 }
 
 TEST_F(PlayerDisplay, AStallIsSeenAndPlaysOnWhenTheDataComesBack) {

@@ -183,6 +183,22 @@ TEST_F(MediaPlayerTest, VolumeStaysWithinZeroToTwoHundred) {
     }
 }
 
+// The control bar steps the volume from what the player reads: a step asked right after another
+// goes on from the first, and the reading never falls back to what libmpv had before.
+TEST_F(MediaPlayerTest, TheVolumeReadsWhatWasAskedAtOnce) {
+    playFile();
+    player->setVolume(110);
+    EXPECT_EQ(player->state().volume, 110);
+    player->setVolume(player->state().volume + 10);
+    EXPECT_EQ(player->state().volume, 120);
+    QList<double> seen;
+    qvtest::waitUntil([&] {
+        if (seen.isEmpty() || seen.last() != player->state().volume) seen.append(player->state().volume);
+        return false;
+    }, 800);
+    EXPECT_EQ(seen, QList<double>{120});
+}
+
 TEST_F(MediaPlayerTest, ListsAudioAndSubtitleTracksWithThePseudoTracks) {
     playFile();
     ASSERT_TRUE(qvtest::waitUntil([&] { return player->state().tracks.audio.size() == 4; }, 3000));

@@ -316,7 +316,17 @@ void MpvMediaPlayer::setRate(double rate) {
 
 void MpvMediaPlayer::setVolume(double volume) {
     if (!handle_ || !std::isfinite(volume)) return;
-    setDouble("volume", std::clamp(volume, 0.0, 200.0));
+    // The volume reads what was asked at once: a second step in the same turn goes on from it,
+    // and what libmpv reports of the steps before it is not shown in between.
+    const double asked = std::clamp(volume, 0.0, 200.0);
+    state_.volume = asked;
+    ++volumeSetsInFlight_;
+    enqueue(
+        [asked](mpv_handle* h, quint64 id) {
+            double data = asked;
+            return mpv().setPropertyAsync(h, id, "volume", MPV_FORMAT_DOUBLE, &data);
+        },
+        false, [this] { --volumeSetsInFlight_; });
 }
 
 void MpvMediaPlayer::setSubtitleTrack(const MediaTrack& track) {
@@ -366,6 +376,7 @@ void MpvMediaPlayer::dispose() {
     queue_.clear();
     inFlight_ = 0;
     inFlightDone_ = nullptr;
+    volumeSetsInFlight_ = 0;
     loadsInFlight_ = 0;
     awaitingStart_ = false;
     awaitingLoad_ = false;
@@ -637,7 +648,7 @@ void MpvMediaPlayer::handleProperty(quint64 id, const void* data) {
             durationQuery_ = 0;
             break;
         case pVolume:
-            if (has) state_.volume = real();
+            if (has && volumeSetsInFlight_ == 0) state_.volume = real();
             return;
         case pWidth: raw_.width = integer(); break;
         case pHeight: raw_.height = integer(); break;

@@ -147,8 +147,8 @@ private:
     // The duration read once the media is loaded (libmpv sends no change for a duration equal
     // to the one it read before, as when the same media is opened again); 0 when none is due.
     quint64 durationQuery_ = 0;
-    // Counts opens, so that an answer about one media is not taken for the next.
-    quint64 loadGeneration_ = 0;
+    // Volume requests libmpv has not answered yet: its volume reports are older than they.
+    int volumeSetsInFlight_ = 0;
     // Time since the media last moved (or could not be expected to: paused, buffering, ended).
     QElapsedTimer sinceProgress_;
     QTimer progressCheck_;
