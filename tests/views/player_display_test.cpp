@@ -410,12 +410,13 @@ TEST_F(PlayerDisplay, PictureSubtitlesShowInThePicture) {
         ASSERT_TRUE(qvtest::waitUntil([&] { return player.state().track.subtitle.picture; }, 5000))
             << player.state().track.subtitle.id.toStdString();
         EXPECT_TRUE(player.state().subtitleText.isEmpty());
-        // Held still at 2.5 s, with the controls away from the bottom of the picture.
+        // Held still after 2.4 s of playing, with the controls away from the bottom of the
+        // picture. Played to there, not sought: a transport stream has no index to find the
+        // subtitle given before a seek's target, so after a seek it shows from its next repeat.
+        ASSERT_TRUE(waitForPosition(screen, 2400ms));
         bar->playOrPause();
-        player.seek(2500ms);
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(bar, &leave);
-        ASSERT_TRUE(waitForPosition(screen, 2400ms));
         qvtest::spin(700);
         const double share = pictureSubtitleShare(screen, harness->window());
         if (c.subtitlesOn) EXPECT_GT(share, 0.8);
