@@ -361,10 +361,9 @@ double pictureSubtitleShare(PlayerScreen* screen, QWidget* window) {
     const double scale = std::min(box.width() / 640.0, box.height() / 360.0);
     const QPointF origin(box.x() + (box.width() - 640 * scale) / 2, box.y() + (box.height() - 360 * scale) / 2);
     const QRect bar = QRectF(origin.x() + 140 * scale, origin.y() + 300 * scale, 360 * scale, 28 * scale).toRect();
-    // What the display shows, read through the window (making the view a native window of its
-    // own to read it would leave the picture there behind).
-    const QPoint at = view->mapTo(window, bar.topLeft());
-    const QImage shown = window->screen()->grabWindow(window->winId(), at.x(), at.y(), bar.width(), bar.height()).toImage();
+    // The window's own rendering, not the screen: display tests of other programs may have a
+    // window over this one.
+    const QImage shown = window->grab(QRect(view->mapTo(window, bar.topLeft()), bar.size())).toImage();
     int orange = 0, samples = 0;
     for (int y = 0; y < shown.height(); y += 3) {
         for (int x = 0; x < shown.width(); x += 3) {
