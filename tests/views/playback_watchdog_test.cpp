@@ -159,6 +159,32 @@ TEST(PlaybackWatchdog, EndedEarly) {
     EXPECT_FALSE(PlaybackWatchdog::endedEarly(2s, 900ms));
 }
 
+// One item's ends with more than 30 s left, in seconds, and what each one is.
+TEST(PlaybackWatchdog, EarlyEndsOfOneItem) {
+    using E = PlaybackWatchdog::EarlyEnd;
+    struct Case {
+        const char* name;
+        QList<double> ends;
+        QList<E> verdicts;
+    };
+    const Case cases[] = {
+        {"back at the same place", {30, 31.5}, {E::reload, E::end}},
+        {"on further each time", {30, 60, 90, 120, 150}, {E::reload, E::reload, E::reload, E::reload, E::reload}},
+        {"never back there", {300, 100, 50, 20}, {E::reload, E::reload, E::reload, E::error}},
+        {"further on after falling short", {300, 100, 320, 50, 40, 30}, {E::reload, E::reload, E::reload, E::reload, E::reload, E::error}},
+        {"short of it, then there again", {300, 100, 299}, {E::reload, E::reload, E::end}},
+    };
+    for (const Case& c : cases) {
+        PlaybackWatchdog dog;
+        QList<E> verdicts;
+        for (double end : c.ends) verdicts.append(dog.earlyEnd(std::chrono::milliseconds(qint64(end * 1000))));
+        EXPECT_EQ(verdicts, c.verdicts) << c.name;
+        // Another item starts with no breaks behind it.
+        dog.newItem();
+        EXPECT_EQ(dog.earlyEnd(std::chrono::seconds(qint64(c.ends.last()))), E::reload) << c.name;
+    }
+}
+
 TEST(PlaybackWatchdog, RemovalWindowAndItsClaim) {
     // Remaining time above 5 and below 30 whole seconds, both values above 0.
     EXPECT_FALSE(PlaybackWatchdog::isInRemovalWindow(570s, 600s));  // 30 left

@@ -68,6 +68,41 @@ TEST_F(PlayerControlBarTest, KeysActOnThePlayer) {
     EXPECT_TRUE(player.calls.isEmpty());
 }
 
+// A key held down, as a keyboard sends it: the press, its repeats, the release.
+void hold(QWidget* target, int key, int repeats) {
+    QTest::simulateEvent(target, true, key, Qt::NoModifier, QString(), false);
+    for (int i = 0; i < repeats; ++i) {
+        QTest::simulateEvent(target, false, key, Qt::NoModifier, QString(), true);
+        QTest::simulateEvent(target, true, key, Qt::NoModifier, QString(), true);
+    }
+    QTest::simulateEvent(target, false, key, Qt::NoModifier, QString(), false);
+}
+
+// Holding an arrow scrubs or turns the volume step after step; a held Space is one press.
+TEST_F(PlayerControlBarTest, HeldKeys) {
+    struct Case {
+        int key;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, {"seek 110000000", "seek 120000000", "seek 130000000", "seek 140000000"}},
+        {Qt::Key_Left, {"seek 90000000", "seek 80000000", "seek 70000000", "seek 60000000"}},
+        {Qt::Key_Up, {"setVolume 110", "setVolume 120", "setVolume 130", "setVolume 140"}},
+        {Qt::Key_Down, {"setVolume 90", "setVolume 80", "setVolume 70", "setVolume 60"}},
+        {Qt::Key_Space, {"playOrPause"}},
+    };
+    auto p = openBar(ContentsType::movie, someMovie());
+    FakeMediaPlayer& player = *p->player;
+    for (const Case& c : cases) {
+        player.mutableState().duration = 600s;
+        player.mutableState().position = 100s;
+        player.mutableState().volume = 100;
+        player.calls.clear();
+        hold(p->bar, c.key, 3);
+        EXPECT_EQ(player.calls, c.calls) << c.key;
+    }
+}
+
 TEST_F(PlayerControlBarTest, EscapePerKindAndMode) {
     // A live channel leaves at once.
     auto live = openBar(ContentsType::channel, channel());

@@ -10,6 +10,7 @@
 #include "platform/media/mpv_media_player.h"
 #include "platform/media/mpv_video_surface.h"
 #include "platform/media/video_view.h"
+#include "platform/media/video_subtitle_view.h"
 #include "platform/runtime/bloc_provider.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/navigator.h"
@@ -18,6 +19,7 @@
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
+#include "shared/widgets/app_slider.h"
 #include "shared/widgets/check_item.h"
 #include "shared/widgets/side_drawer.h"
 #include "support/test_support.h"
@@ -25,6 +27,7 @@
 #include "views/contents/player_screen.h"
 #include "views/contents/widgets/player_episod_list.h"
 #include "views/widgets/channel_info_view.h"
+#include "views/widgets/player_button.h"
 #include "views/widgets/player_control_bar.h"
 #include "views/widgets/player_indicator_view.h"
 #include "views/widgets/programme_line.h"
@@ -32,6 +35,7 @@
 #include "views/widgets/set_subtitle_widget.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QSet>
 #include <QVBoxLayout>
@@ -209,6 +213,24 @@ TEST_F(PlayerDisplay, PlaysAnMp4WithItsTracksAndTheBar) {
     ASSERT_TRUE(qvtest::waitUntil([&] { return player.state().playing && player.state().position < 3s; }, 10000));
 }
 
+// Two presses of Up before libmpv answered the first are two steps, and the slider shows them.
+TEST_F(PlayerDisplay, VolumeKeysStepFromWhatWasAsked) {
+    PlayerScreen* screen = open(ContentsType::movie, movie(QStringLiteral("505"), QStringLiteral("mp4")));
+    ASSERT_TRUE(waitForFrames(screen));
+    PlayerControlBar* bar = screen->controlBar();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return screen->player()->state().volume == 100; }));
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Up);
+    QTest::keyClick(bar, Qt::Key_Up);
+    EXPECT_EQ(bar->volumeSlider()->value(), 120);
+    qvtest::spin(500);
+    EXPECT_EQ(screen->player()->state().volume, 120);
+    EXPECT_EQ(bar->volumeSlider()->value(), 120);
+    bar->onHover();
+    qvtest::spin(200);
+    shoot(harness->window(), QStringLiteral("volume-120"));
+}
+
 TEST_F(PlayerDisplay, AStallIsSeenAndPlaysOnWhenTheDataComesBack) {
     // The stand-in stops each connection a third of the way in; the player waits for data,
     // gives up on the connection after its network time-out and asks again where it stopped.
@@ -226,20 +248,20 @@ TEST_F(PlayerDisplay, AStallIsSeenAndPlaysOnWhenTheDataComesBack) {
 }
 
 TEST_F(PlayerDisplay, AStreamThatBreaksOffIsReloadedWhereItStopped) {
-    // A two-minute VOD playlist whose later segments the server no longer gives: the player
-    // reaches the end of what it got, long before the media's end. (libmpv now and then reports
-    // such an end at the full length, which no player can tell from a real end; the break is
-    // then made again on a fresh address.)
+    // A two-minute VOD playlist whose segments after the first 10 s the server no longer gives:
+    // the player reaches the end of what it got, long before the media's end. (libmpv now and
+    // then reports such an end at the full length, which no player can tell from a real end;
+    // the break is then made again on a fresh address.)
     PlayerScreen* screen = nullptr;
     QString id;
     for (int attempt = 0; attempt < 4 && !screen; ++attempt) {
         id = QStringLiteral("120s-503-%1").arg(attempt);
-        MediaStandin::shared().setFault(QStringLiteral("/movie/u/p/%1/seg([1-9]|[1-9][0-9]+)\\.ts").arg(id), QStringLiteral("404"));
+        MediaStandin::shared().setFault(QStringLiteral("/movie/u/p/%1/seg([5-9]|[1-9][0-9]+)\\.ts").arg(id), QStringLiteral("404"));
         PlayerScreen* tried = open(ContentsType::movie, movie(id, QStringLiteral("m3u8")));
         ASSERT_TRUE(waitForFrames(tried));
-        ASSERT_TRUE(qvtest::waitUntil([&] { return tried->player()->state().completed; }, 20000))
+        ASSERT_TRUE(qvtest::waitUntil([&] { return tried->player()->state().completed; }, 30000))
             << "playing " << tried->player()->state().playing << " at " << seconds(tried->player()->state().position);
-        if (tried->player()->state().position < 3s) {
+        if (tried->player()->state().position < 11s) {
             screen = tried;
         } else {
             harness->navigator()->pop();
@@ -252,10 +274,11 @@ TEST_F(PlayerDisplay, AStreamThatBreaksOffIsReloadedWhereItStopped) {
     // Not the end: no play button, no removal from continue-watching.
     EXPECT_FALSE(screen->controlBar()->isPausedOrEnded());
     const MediaTime stoppedAt = screen->lastPosition();
-    EXPECT_GT(stoppedAt, 1s);
+    EXPECT_GT(stoppedAt, 8s);
 
     // The server is back; the watchdog's reload opens the stream again and it goes on from
-    // where it stopped: the position jumps from the start to there.
+    // where it stopped. The reopen shows as the position going back to nothing; every position
+    // after it is at the cut or past it (the stream does not play from its start first).
     MediaStandin::shared().clearFaults();
     QList<double> positions;
     QObject::connect(&player, &MediaPlayer::position, screen, [&](MediaTime p) { positions.append(seconds(p)); });
@@ -267,11 +290,12 @@ TEST_F(PlayerDisplay, AStreamThatBreaksOffIsReloadedWhereItStopped) {
     for (double p : positions) seen.append(QString::number(p, 'f', 2));
     ASSERT_TRUE(went) << "stopped at " << seconds(stoppedAt) << " positions " << seen.join(' ').toStdString() << " state playing "
                       << player.state().playing << " completed " << player.state().completed << " dur " << seconds(player.state().duration);
-    bool jumped = false;
-    for (qsizetype i = 1; i < positions.size(); ++i)
-        if (positions[i - 1] < 1.0 && positions[i] >= seconds(stoppedAt) - 0.2) jumped = true;
-    EXPECT_TRUE(jumped) << "positions after the reload did not jump back to " << seconds(stoppedAt) << ": "
-                        << seen.join(' ').toStdString();
+    const auto reopen = std::find(positions.begin(), positions.end(), 0.0);
+    ASSERT_NE(reopen, positions.end()) << seen.join(' ').toStdString();
+    double smallest = 1e9;
+    for (auto it = reopen; it != positions.end(); ++it)
+        if (*it > 0) smallest = std::min(smallest, *it);
+    EXPECT_GE(smallest, seconds(stoppedAt) - 0.25) << "positions after the reload: " << seen.join(' ').toStdString();
     EXPECT_EQ(screen->controlBar()->playerStatus(), PlayerStatus::playing);
     EXPECT_FALSE(player.state().completed);
 }
@@ -289,6 +313,131 @@ TEST_F(PlayerDisplay, AStreamThatIsNotThereEndsInTheErrorView) {
     // It stays so: no further reloads.
     qvtest::spin(2500);
     EXPECT_EQ(hitsOf(QStringLiteral("/movie/u/p/504.mp4")), 4);
+}
+
+// The last episode of a season has no next one: it plays to its end and stays there, with the
+// play button, and its stream is not asked for again.
+TEST_F(PlayerDisplay, TheSeasonsLastEpisodePlaysToItsEndAndStaysThere) {
+    auto series = std::make_shared<ContentModel>();
+    series->id = QStringLiteral("78");
+    series->title = QStringLiteral("Short Series");
+    const QByteArray list = R"([{"id":"4s-811","title":"Episode 1","container_extension":"m3u8","season":1},)"
+                            R"({"id":"4s-812","title":"The Last Episode","container_extension":"m3u8","season":1}])";
+    episods->loadEpisods(harness->window(), series, *JsonReply::parseObject(R"({"episodes":{"1":)" + list + "}}"));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return episods->state().episods.size() == 2; }));
+    episods->selectEpisod(false, 1);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return episods->state().selectedEpisodIndex == 1; }));
+
+    QElapsedTimer since;
+    since.start();
+    PlayerScreen* screen = open(ContentsType::episod, episods->state().selectedSeasonEpisods()[1]);
+    ASSERT_TRUE(waitForFrames(screen));
+    // libmpv reads an HLS playlist twice as it opens it (once to find the format); that is the
+    // one request for the episode.
+    const QString playlist = QStringLiteral("/series/u/p/4s-812.m3u8");
+    const int opening = hitsOf(playlist);
+    EXPECT_GE(opening, 1);
+    EXPECT_LE(opening, 2);
+    PlayerControlBar* bar = screen->controlBar();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return bar->isPausedOrEnded(); }, 15000))
+        << "at " << seconds(screen->player()->state().position) << " of " << seconds(screen->player()->state().duration);
+    EXPECT_TRUE(screen->player()->state().completed);
+    bar->onHover();
+    qvtest::spin(300);
+    shoot(harness->window(), QStringLiteral("last-episode-ended"));
+    qvtest::spin(int(std::max<qint64>(0, 20000 - since.elapsed())));
+    EXPECT_EQ(hitsOf(playlist), opening);
+    EXPECT_EQ(screen->itemId(), QStringLiteral("4s-812"));
+    EXPECT_TRUE(bar->isPausedOrEnded());
+    EXPECT_TRUE(screen->player()->state().completed);
+    EXPECT_EQ(bar->button(PlayerControlBar::Button::playPause)->picture(), QStringLiteral("assets/images/ic_play.png"));
+}
+
+// The share of the picture subtitle's bar (the stand-in's orange) in the middle of where the
+// subtitle sits: 400 x 48 at (120, 290) of the 640 x 360 video, drawn fitted into the view's box.
+double pictureSubtitleShare(PlayerScreen* screen, QWidget* window) {
+    VideoView* view = screen->videoView();
+    const QRect box = view->boxRect();
+    const double scale = std::min(box.width() / 640.0, box.height() / 360.0);
+    const QPointF origin(box.x() + (box.width() - 640 * scale) / 2, box.y() + (box.height() - 360 * scale) / 2);
+    const QRect bar = QRectF(origin.x() + 140 * scale, origin.y() + 300 * scale, 360 * scale, 28 * scale).toRect();
+    // The window's own rendering, not the screen: display tests of other programs may have a
+    // window over this one.
+    const QImage shown = window->grab(QRect(view->mapTo(window, bar.topLeft()), bar.size())).toImage();
+    int orange = 0, samples = 0;
+    for (int y = 0; y < shown.height(); y += 3) {
+        for (int x = 0; x < shown.width(); x += 3) {
+            const QColor c = shown.pixelColor(x, y);
+            ++samples;
+            if (c.hslHue() >= 15 && c.hslHue() <= 45 && c.saturation() > 150 && c.value() > 180) ++orange;
+        }
+    }
+    return samples ? double(orange) / samples : 0;
+}
+
+// Subtitles made of pictures (PGS, DVB) have no text for the player's own subtitle lines:
+// libmpv draws them into the video, while the user has subtitles on. A text track chosen
+// after one is drawn by the player's subtitle view again.
+TEST_F(PlayerDisplay, PictureSubtitlesShowInThePicture) {
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* extension;
+        bool subtitlesOn;
+        int textRow;  // the chooser's row of a text track to choose afterwards; 0: none
+    };
+    const Case cases[] = {
+        {"PGS in Matroska", "pgs-601", "mkv", true, 3},
+        {"DVB in MPEG-TS", "dvb-602", "ts", true, 0},
+        {"PGS with subtitles switched off", "pgs-603", "mkv", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        getIt().get<StorageRepository>().saveCoreData(QStringLiteral("subtitle-enabled"), QLatin1String(c.subtitlesOn ? "1" : "0"));
+        PlayerScreen* screen = open(ContentsType::movie, movie(QString::fromLatin1(c.id), QString::fromLatin1(c.extension)));
+        ASSERT_TRUE(waitForFrames(screen));
+        MediaPlayer& player = *screen->player();
+        PlayerControlBar* bar = screen->controlBar();
+        ASSERT_TRUE(qvtest::waitUntil([&] { return player.state().tracks.subtitle.size() >= 3; }, 10000));
+
+        // The picture track, chosen as a person does.
+        bar->setSubtitle();
+        auto* chooser = harness->navigator()->topPage()->findChild<SetSubtitleWidget*>();
+        ASSERT_NE(chooser, nullptr);
+        QTest::mouseClick(chooser->rows()[2], Qt::LeftButton);
+        chooser->setSubtitle();
+        ASSERT_TRUE(qvtest::waitUntil([&] { return player.state().track.subtitle.picture; }, 5000))
+            << player.state().track.subtitle.id.toStdString();
+        EXPECT_TRUE(player.state().subtitleText.isEmpty());
+        // Held still after 2.4 s of playing, with the controls away from the bottom of the
+        // picture. Played to there, not sought: a transport stream has no index to find the
+        // subtitle given before a seek's target, so after a seek it shows from its next repeat.
+        ASSERT_TRUE(waitForPosition(screen, 2400ms));
+        bar->playOrPause();
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(bar, &leave);
+        qvtest::spin(700);
+        const double share = pictureSubtitleShare(screen, harness->window());
+        if (c.subtitlesOn) EXPECT_GT(share, 0.8);
+        else EXPECT_LT(share, 0.05);
+        shoot(harness->window(), QStringLiteral("picture-subtitle-%1").arg(QLatin1String(c.id)));
+
+        if (c.textRow > 0) {
+            bar->playOrPause();
+            bar->setSubtitle();
+            auto* again = harness->navigator()->topPage()->findChild<SetSubtitleWidget*>();
+            ASSERT_NE(again, nullptr);
+            QTest::mouseClick(again->rows()[c.textRow], Qt::LeftButton);
+            again->setSubtitle();
+            ASSERT_TRUE(qvtest::waitUntil([&] { return !player.state().track.subtitle.picture && !player.state().subtitleText.isEmpty(); }, 5000));
+            qvtest::spin(700);
+            EXPECT_LT(pictureSubtitleShare(screen, harness->window()), 0.05);
+            EXPECT_EQ(screen->videoView()->subtitleView()->text(), player.state().subtitleText);
+            shoot(harness->window(), QStringLiteral("text-subtitle-after-picture"));
+        }
+        harness->navigator()->pop();
+        qvtest::spin(200);
+    }
 }
 
 TEST_F(PlayerDisplay, DrawerStripAndPictureInPicture) {

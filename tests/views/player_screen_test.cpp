@@ -254,6 +254,62 @@ TEST_F(PlayerScreenTest, EndOfAnItem) {
     EXPECT_EQ(film->itemId(), QStringLiteral("103"));
 }
 
+// At the end of its category or season there is nothing to move to: the item stays as it was,
+// an ended or paused one is not taken for a stream that stopped and reloaded, and the panel
+// is not asked for it again.
+TEST_F(PlayerScreenTest, WithNothingToMoveToTheItemStaysAsItIs) {
+    enum class Step { ends, next };
+    struct Case {
+        const char* name;
+        ContentsType kind;
+        bool paused;
+        Step step;
+        bool endedAfter;
+    };
+    const Case cases[] = {
+        {"the season's last episode ends", ContentsType::episod, false, Step::ends, true},
+        {"Next on the last movie while paused", ContentsType::movie, true, Step::next, true},
+        {"Next on the last episode while it plays", ContentsType::episod, false, Step::next, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerScreen* screen = nullptr;
+        if (c.kind == ContentsType::episod) {
+            loadSeries(9);
+            screen = openPlayer(ContentsType::episod, episod(9));
+        } else {
+            loadMovies();
+            screen = openPlayer(ContentsType::movie, movie("104"));
+        }
+        ASSERT_NE(screen, nullptr);
+        FakeMediaPlayer& player = *players.last();
+        PlayerControlBar* bar = screen->controlBar();
+        at(player, 1480s, 1500s);
+        bar->runWatchdog();
+        ASSERT_EQ(bar->playerStatus(), PlayerStatus::playing);
+        if (c.paused) press(bar, Qt::Key_Space);
+        if (c.step == Step::ends) {
+            at(player, 1500s, 1500s);
+            player.sendCompleted(true);
+        } else {
+            bar->onHover();
+            qvtest::ViewsHarness::click(bar->button(PlayerControlBar::Button::next));
+        }
+        settle();
+        // No spinner either: nothing new is being opened.
+        EXPECT_EQ(bar->playerStatus(), PlayerStatus::playing);
+        const QString item = screen->itemId();
+        for (int tick = 0; tick < 3; ++tick) bar->runWatchdog();
+        settle();
+        EXPECT_EQ(opened(player).size(), 1);
+        EXPECT_EQ(screen->itemId(), item);
+        EXPECT_EQ(bar->isPausedOrEnded(), c.endedAfter);
+        EXPECT_EQ(bar->button(PlayerControlBar::Button::playPause)->picture(),
+                  c.endedAfter ? QStringLiteral("assets/images/ic_play.png") : QStringLiteral("assets/images/ic_pause.png"));
+        closeAll();
+    }
+}
+
 // The player cannot tell a server that went away mid-way from the end of the media: both
 // reach the end of the data. With more than 30 s left it is a stopped stream, not the end.
 TEST_F(PlayerScreenTest, AStreamThatBreaksOffIsReloadedNotEnded) {
@@ -276,6 +332,53 @@ TEST_F(PlayerScreenTest, AStreamThatBreaksOffIsReloadedNotEnded) {
     EXPECT_EQ(callsStartingWith(player, "seek"), QStringList{"seek 120000000"});
 }
 
+// A media that ends long before its stated length has either broken off or holds less than
+// it says. Reloads tell them apart, and there are no more of them than for a stall.
+TEST_F(PlayerScreenTest, AnEndLongBeforeTheStatedLength) {
+    loadMovies();
+    enum class Outcome { ended, error, playing };
+    struct Case {
+        const char* name;
+        MediaTime duration;
+        QList<int> endsAt;  // seconds: where each play of the stream ends, the first one and after each reload
+        int reloads;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a file that ends 90 s early", 120s, {30, 30, 30, 30, 30}, 1, Outcome::ended},
+        {"a stream that breaks off and plays on after each reload", 1500s, {300, 600, 900}, 3, Outcome::playing},
+        {"a stream that breaks off and never gets back there", 1500s, {300, 100, 50, 20, 10, 5}, 3, Outcome::error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().saveStringData(QStringLiteral("continue-watch-movies"), QStringLiteral("101-0.10"));
+        PlayerScreen* screen = openPlayer(ContentsType::movie, movie("101"));
+        FakeMediaPlayer& player = *players.last();
+        PlayerControlBar* bar = screen->controlBar();
+        for (int end : c.endsAt) {
+            // The stream plays up to there and ends; the watchdog reloads what stopped.
+            at(player, std::chrono::seconds(end) - 1s, c.duration);
+            at(player, std::chrono::seconds(end), c.duration);
+            player.sendCompleted(true);
+            settle();
+            const qsizetype opens = opened(player).size();
+            for (int tick = 0; tick < 2; ++tick) bar->runWatchdog();
+            if (opened(player).size() == opens) break;
+            // The reopened stream tells the old end once more before it plays.
+            settle();
+        }
+        EXPECT_EQ(opened(player).size() - 1, c.reloads);
+        for (int tick = 0; tick < 5; ++tick) bar->runWatchdog();
+        EXPECT_EQ(opened(player).size() - 1, c.reloads);
+        EXPECT_EQ(bar->isPausedOrEnded(), c.outcome == Outcome::ended);
+        EXPECT_EQ(bar->playerStatus() == PlayerStatus::error, c.outcome == Outcome::error);
+        // Seen to its end, the movie leaves continue-watching.
+        settle();
+        EXPECT_EQ(continueMovies().isEmpty(), c.outcome == Outcome::ended);
+        closeAll();
+    }
+}
+
 TEST_F(PlayerScreenTest, AFinishedMovieLeavesContinueWatchingOnce) {
     loadMovies();
     store().saveStringData(QStringLiteral("continue-watch-movies"), QStringLiteral("104-0.10"));
@@ -296,22 +399,74 @@ TEST_F(PlayerScreenTest, AFinishedMovieLeavesContinueWatchingOnce) {
     EXPECT_EQ(continueMovies(), QStringLiteral("104-0.97"));
 }
 
-TEST_F(PlayerScreenTest, ReloadOpensTheStreamAgainWhereItStopped) {
-    loadMovies();
-    PlayerScreen* screen = openPlayer(ContentsType::movie, movie("101"));
+// A reload goes back to where this item stopped: the seek goes out with the reopen (the player
+// carries it out once the stream is loaded), and what the player still reports of the item
+// before is no place to go back to.
+TEST_F(PlayerScreenTest, AReloadGoesBackToWhereThisItemStopped) {
+    loadSeries(0);
+    struct Case {
+        const char* name;
+        bool afterAnAutomaticMove;  // the item came after the end of the one before
+        MediaTime stoppedAt;        // where the item's own reports stopped; 0: it reported none
+        QStringList seeks;
+    };
+    const Case cases[] = {
+        {"stopped at 42 s", false, 42s, {"seek 42000000"}},
+        {"stopped at 42 s after an automatic move", true, 42s, {"seek 42000000"}},
+        {"stopped before its first report, after an automatic move", true, 0s, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerScreen* screen = openPlayer(ContentsType::episod, episod(0));
+        FakeMediaPlayer& player = *players.last();
+        if (c.afterAnAutomaticMove) {
+            at(player, 1490s, 1500s);
+            player.sendCompleted(true);
+            ASSERT_EQ(screen->itemId(), QStringLiteral("e2"));
+            // The player tells the position and the end of the episode before once more.
+            settle();
+        }
+        if (c.stoppedAt > 0s) at(player, c.stoppedAt, 1500s);
+        // The stream stops: the watchdog's first tick asks for a reload.
+        player.mutableState().playing = false;
+        player.mutableState().buffering = false;
+        player.calls.clear();
+        screen->controlBar()->runWatchdog();
+        EXPECT_EQ(opened(player).size(), 1);
+        EXPECT_EQ(callsStartingWith(player, "seek"), c.seeks);
+        // Reloaded, it reports its old place once more, then plays on from where it went back
+        // to: nothing more is sought.
+        settle();
+        at(player, c.stoppedAt + 500ms, 1500s);
+        at(player, c.stoppedAt + 1500ms, 1500s);
+        EXPECT_EQ(callsStartingWith(player, "seek"), c.seeks);
+        closeAll();
+        loadSeries(0);
+    }
+}
+
+// The question comes at 2 s of the item's own playing and points into the item's own length,
+// whatever the player still said of the item before right after the move.
+TEST_F(PlayerScreenTest, TheResumeQuestionAfterAnAutomaticMoveUsesTheNewItemsFigures) {
+    loadSeries(0);
+    episod(1)->progress = 0.5;
+    PlayerScreen* screen = openPlayer(ContentsType::episod, episod(0));
     FakeMediaPlayer& player = *players.last();
-    at(player, 42s, 600s);
-    // The stream stops: the watchdog's first tick asks for a reload.
-    player.mutableState().playing = false;
-    player.calls.clear();
-    screen->controlBar()->runWatchdog();
-    EXPECT_EQ(opened(player), QStringList{"http://panel.example/movie/u/p/101.mp4"});
-    EXPECT_TRUE(callsStartingWith(player, "seek").isEmpty());
-    // Once the reopened stream plays, it goes back to the position.
-    at(player, 1s, 600s);
-    EXPECT_EQ(callsStartingWith(player, "seek"), QStringList{"seek 42000000"});
-    at(player, 2s, 600s);
-    EXPECT_EQ(callsStartingWith(player, "seek").size(), 1);
+    at(player, 2900ms, 3s);
+    player.sendCompleted(true);
+    ASSERT_EQ(screen->itemId(), QStringLiteral("e2"));
+    settle();
+    EXPECT_FALSE(screen->resumeQuestion().isOpen());
+    at(player, 1s, 8s);
+    EXPECT_FALSE(screen->resumeQuestion().isOpen());
+    at(player, 2s, 8s);
+    ASSERT_TRUE(screen->resumeQuestion().isOpen());
+    auto* question = screen->resumeQuestion().page()->findChild<YesNoDialogView*>();
+    if (!question) question = qobject_cast<YesNoDialogView*>(screen->resumeQuestion().page());
+    ASSERT_NE(question, nullptr);
+    QStringList texts;
+    for (const StyledLabel* label : question->findChildren<StyledLabel*>()) texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Resume playback from last position?\n00:04"))) << texts.join('|').toStdString();
 }
 
 TEST_F(PlayerScreenTest, PageFollowsTheBarsChoices) {

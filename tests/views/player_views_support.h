@@ -206,7 +206,10 @@ protected:
         params.isPreview = isPreview;
         params.onBack = [p] { ++p->backs; };
         params.onReloadRequest = [p] { ++p->reloads; };
-        params.onSkipRequest = [p](bool next, std::optional<int> index) { p->skips.append({next, index}); };
+        params.onSkipRequest = [p](bool next, std::optional<int> index) {
+            p->skips.append({next, index});
+            return true;
+        };
         p->bar = new PlayerControlBar(std::move(params));
         p->view->setOverlay(p->bar);
         root()->navigator()->push(p->page);

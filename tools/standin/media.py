@@ -5,6 +5,10 @@ At first use ffmpeg (Debian's) writes into tools/standin/media/:
   test.ts    MPEG-TS, H.264 + two MP2 audio tracks (eng 440 Hz, fra 660 Hz)
   test.mp4   MP4 (+faststart), H.264 + two AAC audio tracks + a French mov_text subtitle
   hls/       the TS cut into 2-second segments (seg0.ts ...)
+  pgs.mkv    Matroska, H.264 + AAC + an English picture subtitle (PGS: an orange bar with a
+             black border, 400 x 48 at (120, 290), from 0 to 5.8 s, given again every second)
+             + a French SRT track
+  dvb.ts     MPEG-TS, H.264 + MP2 + the same picture as a DVB subtitle
 Every file is exactly LOOP_SECONDS long, so a loop of the TS with shifted timestamps is an
 endless stream whose clock never jumps. With --showcase also:
   showcase.mp4  MP4 (+faststart), the TS looped for --vod-seconds without encoding again (its
@@ -17,7 +21,9 @@ Addresses (any user name and password are accepted):
   /series/<user>/<pass>/<id>.<ext>       .m3u8 -> a VOD HLS playlist, anything else -> test.mp4
                                          (showcase.mp4 with --showcase) (an id "<N>s-<anything>"
                                          makes the VOD playlist N seconds long, other ids
-                                         --vod-seconds: the segments loop with one clock)
+                                         --vod-seconds: the segments loop with one clock; an id
+                                         "pgs-<anything>" is pgs.mkv and "dvb-<anything>" dvb.ts,
+                                         whatever the extension)
   /streaming/timeshift.php?username=&password=&stream=&start=&duration=
                                          the recording: test.ts as a file
   /media/<name>                          the generated files themselves
@@ -192,8 +198,97 @@ def _ensure(stamp_name, recipe, generate):
             shutil.rmtree(work, ignore_errors=True)
 
 
+# The picture subtitle: a bar of palette colour 1 inside a border of colour 2 (0 is clear). The
+# palette is Y, Cr, Cb, alpha (BT.601): an orange that the test picture has nowhere in a block
+# this size, and black.
+PICTURE_SUBTITLE_BOX = (120, 290, 400, 48)
+PICTURE_SUBTITLE_PALETTE = {1: (146, 193, 53, 255), 2: (16, 128, 128, 255)}
+PICTURE_SUBTITLE_SECONDS = (0.0, 5.8)
+
+
+def _pgs_segment(kind, pts, payload):
+    return b"PG" + struct.pack(">IIBH", pts, 0, kind, len(payload)) + payload
+
+
+def _pgs_rle(rows):
+    """The run-length code of PGS objects: a row is runs of one palette index, then 00 00."""
+    out = bytearray()
+    for row in rows:
+        x = 0
+        while x < len(row):
+            colour = row[x]
+            run = 1
+            while x + run < len(row) and row[x + run] == colour and run < 16383:
+                run += 1
+            if colour == 0:
+                out += bytes([0, run]) if run < 64 else bytes([0, 0x40 | (run >> 8), run & 0xFF])
+            elif run < 3:
+                out += bytes([colour]) * run
+            elif run < 64:
+                out += bytes([0, 0x80 | run, colour])
+            else:
+                out += bytes([0, 0xC0 | (run >> 8), run & 0xFF, colour])
+            x += run
+        out += b"\x00\x00"
+    return bytes(out)
+
+
+def picture_subtitle_sup(width=640, height=360):
+    """A PGS stream (.sup, as Blu-ray discs carry it) that shows the bar from the first to the
+    second of PICTURE_SUBTITLE_SECONDS, given again every second as broadcasters repeat theirs
+    (a player that joins or seeks in between shows it from the next one). ffmpeg decodes PGS
+    but cannot write it, so it is written here; ffmpeg then puts it into the files (and turns
+    it into a DVB subtitle)."""
+    x, y, w, h = PICTURE_SUBTITLE_BOX
+    rows = [[2 if r < 4 or r >= h - 4 or c < 4 or c >= w - 4 else 1 for c in range(w)] for r in range(h)]
+    first, last = PICTURE_SUBTITLE_SECONDS
+    wds = struct.pack(">BBHHHH", 1, 0, x, y, w, h)
+    pds = struct.pack(">BB", 0, 0) + b"".join(struct.pack(">BBBBB", i, *entry)
+                                              for i, entry in PICTURE_SUBTITLE_PALETTE.items())
+    data = _pgs_rle(rows)
+    ods = struct.pack(">HBB", 0, 0, 0xC0) + struct.pack(">I", len(data) + 4)[1:] + struct.pack(">HH", w, h) + data
+    out = b""
+    number = 0
+    at = first
+    while at < last:
+        # Presentation (epoch start, one object), window, palette, object, end.
+        pcs = struct.pack(">HHBHBBBB", width, height, 0x10, number, 0x80, 0, 0, 1) + struct.pack(">HBBHH", 0, 0, 0, x, y)
+        out += b"".join(_pgs_segment(kind, int(at * 90000), payload)
+                        for kind, payload in ((0x16, pcs), (0x17, wds), (0x14, pds), (0x15, ods), (0x80, b"")))
+        number += 1
+        at += 1.0
+    # A presentation without objects takes it off again.
+    clear = struct.pack(">HHBHBBBB", width, height, 0x10, number, 0x00, 0, 0, 0)
+    out += b"".join(_pgs_segment(kind, int(last * 90000), payload) for kind, payload in ((0x16, clear), (0x17, wds), (0x80, b"")))
+    return out
+
+
+def _subtitles_recipe():
+    return json.dumps([_VIDEO, _TONE_EN, _X264, SUBTITLES_FR, PICTURE_SUBTITLE_BOX, PICTURE_SUBTITLE_PALETTE,
+                       PICTURE_SUBTITLE_SECONDS, 3])
+
+
+def _generate_subtitles(target):
+    with open(os.path.join(target, "pgs.sup"), "wb") as handle:
+        handle.write(picture_subtitle_sup())
+    with open(os.path.join(target, "fr.srt"), "w", encoding="utf-8") as handle:
+        handle.write(SUBTITLES_FR)
+    picture = ["-metadata:s:s:0", "language=eng", "-metadata:s:s:0", "title=English (picture)"]
+    _ffmpeg(_VIDEO + _TONE_EN + ["-i", "pgs.sup", "-i", "fr.srt", "-map", "0:v", "-map", "1:a", "-map", "2:s",
+            "-map", "3:s"] + _X264 + ["-c:a", "aac", "-b:a", "96k", "-c:s:0", "copy", "-c:s:1", "srt"] + picture +
+            ["-metadata:s:s:1", "language=fra", "-metadata:s:s:1", "title=Francais", "pgs.mkv"], target)
+    # Each picture lasts until the next one: without that ffmpeg writes the repeats all at the end.
+    _ffmpeg(_VIDEO + _TONE_EN + ["-fix_sub_duration", "-i", "pgs.sup", "-map", "0:v", "-map", "1:a", "-map", "2:s"] + _X264 +
+            ["-c:a", "mp2", "-b:a", "96k", "-c:s", "dvbsub"] + picture + ["-f", "mpegts", "dvb.ts"], target)
+    os.remove(os.path.join(target, "pgs.sup"))
+    os.remove(os.path.join(target, "fr.srt"))
+
+
 def ensure_media():
+    # The files with picture subtitles have a recipe of their own: adding them left the others
+    # as they were.
     _ensure("recipe.sha256", _recipe(), _generate)
+    _ensure("recipe-subtitles.sha256", _subtitles_recipe(), _generate_subtitles)
 
 
 def ensure_showcase_media(seconds):
@@ -504,6 +599,10 @@ def register(router, config):
         fault, early = note(request)
         if early:
             return early
+        if stream_id.startswith("pgs-"):
+            return send_file(request, read("pgs.mkv"), "video/x-matroska", fault)
+        if stream_id.startswith("dvb-"):
+            return send_file(request, read("dvb.ts"), "video/mp2t", fault)
         if ext == "m3u8":
             return vod_playlist("%s/seg" % stream_id, stream_id)
         if ext == "ts":

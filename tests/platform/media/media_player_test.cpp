@@ -18,6 +18,12 @@
 
 using namespace std::chrono_literals;
 
+// Tracks in failure messages.
+void PrintTo(const MediaTrack& track, std::ostream* out) {
+    *out << '{' << track.id.toStdString() << ", \"" << track.title.toStdString() << "\", " << track.language.toStdString()
+         << (track.picture ? ", picture}" : "}");
+}
+
 namespace {
 
 std::unique_ptr<MpvMediaPlayer> headlessPlayer(std::chrono::milliseconds progressWindow = 10s) {
@@ -177,6 +183,22 @@ TEST_F(MediaPlayerTest, VolumeStaysWithinZeroToTwoHundred) {
     }
 }
 
+// The control bar steps the volume from what the player reads: a step asked right after another
+// goes on from the first, and the reading never falls back to what libmpv had before.
+TEST_F(MediaPlayerTest, TheVolumeReadsWhatWasAskedAtOnce) {
+    playFile();
+    player->setVolume(110);
+    EXPECT_EQ(player->state().volume, 110);
+    player->setVolume(player->state().volume + 10);
+    EXPECT_EQ(player->state().volume, 120);
+    QList<double> seen;
+    qvtest::waitUntil([&] {
+        if (seen.isEmpty() || seen.last() != player->state().volume) seen.append(player->state().volume);
+        return false;
+    }, 800);
+    EXPECT_EQ(seen, QList<double>{120});
+}
+
 TEST_F(MediaPlayerTest, ListsAudioAndSubtitleTracksWithThePseudoTracks) {
     playFile();
     ASSERT_TRUE(qvtest::waitUntil([&] { return player->state().tracks.audio.size() == 4; }, 3000));
@@ -207,6 +229,34 @@ TEST_F(MediaPlayerTest, ListsAudioAndSubtitleTracksWithThePseudoTracks) {
 
     player->setSubtitleTrack(MediaTrack::noTrack());
     ASSERT_TRUE(qvtest::waitUntil([&] { return player->state().track.subtitle.id == "no"; }, 2000));
+}
+
+// Picture subtitles (PGS, DVB) give no text line; the track says so, so that the player draws
+// them itself while text tracks keep their lines.
+TEST_F(MediaPlayerTest, PictureSubtitleTracksAreToldFromTextOnes) {
+    struct Case {
+        const char* path;
+        QList<MediaTrack> subtitles;
+    };
+    const Case cases[] = {
+        {"/movie/user/pass/pgs-1.mkv",
+         {MediaTrack::autoTrack(), MediaTrack::noTrack(), {"1", "English (picture)", "eng", true}, {"2", "Francais", "fra", false}}},
+        {"/movie/user/pass/dvb-1.ts", {MediaTrack::autoTrack(), MediaTrack::noTrack(), {"1", "", "eng", true}}},
+        {"/movie/user/pass/1203.mp4", {MediaTrack::autoTrack(), MediaTrack::noTrack(), {"1", "", "fra", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto p = headlessPlayer();
+        p->open(media(QString::fromLatin1(c.path)));
+        ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().tracks.subtitle.size() == c.subtitles.size(); }, 8000));
+        EXPECT_EQ(p->state().tracks.subtitle, c.subtitles);
+        // A picture track chosen: its lines are no text.
+        p->setSubtitleTrack(c.subtitles[2]);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().track.subtitle.id == c.subtitles[2].id; }, 3000));
+        EXPECT_EQ(p->state().track.subtitle.picture, c.subtitles[2].picture);
+        qvtest::spin(300);
+        if (c.subtitles[2].picture) EXPECT_TRUE(p->state().subtitleText.isEmpty());
+    }
 }
 
 TEST_F(MediaPlayerTest, SendsTheAgentAsOneHttpUserAgentLine) {
@@ -287,6 +337,81 @@ TEST_F(MediaPlayerTest, OpeningAnotherMediaReplacesTheFirst) {
     EXPECT_NEAR(seconds(player->state().duration), 6.0, 0.1);
     ASSERT_EQ(player->state().playlist.size(), 1);
     EXPECT_TRUE(player->state().playlist[0].uri.endsWith(QLatin1String("1203.mp4")));
+}
+
+// With keep-open libmpv still reports the media before (its end, its position, its duration)
+// for a while after the next one was asked for; none of that may reach the state or the events.
+TEST_F(MediaPlayerTest, AfterAnOpenEverythingReportedIsTheNewMedias) {
+    struct Case {
+        const char* name;
+        bool endFirst;     // the media before is at its end, else playing at 3 s
+        const char* next;  // what is opened then
+        double duration;
+    };
+    const Case cases[] = {
+        {"the same file again after its end", true, "/movie/user/pass/1203.mp4", 6},
+        {"a longer one after an end", true, "/movie/user/pass/20s-next.m3u8", 20},
+        {"another one while playing", false, "/series/user/pass/20s-other.m3u8", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = headlessPlayer();
+        p->open(media(QStringLiteral("/movie/user/pass/1203.mp4")));
+        ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().position > 200ms; }, 8000));
+        p->seek(c.endFirst ? 5500ms : 3s);
+        if (c.endFirst) ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().completed; }, 5000));
+        else ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().position >= 3s; }, 5000));
+
+        // What the state said at the open and at every event, until the new media plays at 1 s.
+        struct Seen {
+            const char* what;
+            MediaPlayerState state;
+        };
+        QList<Seen> seen;
+        const auto shown = [&] {
+            QStringList lines;
+            for (const Seen& e : seen)
+                lines.append(QStringLiteral("%1 %2/%3%4").arg(QLatin1String(e.what)).arg(seconds(e.state.position))
+                                 .arg(seconds(e.state.duration)).arg(e.state.completed ? " end" : ""));
+            return lines.join(QStringLiteral(", ")).toStdString();
+        };
+        QObject::connect(p.get(), &MediaPlayer::position, p.get(), [&] { seen.append({"position", p->state()}); });
+        QObject::connect(p.get(), &MediaPlayer::completed, p.get(), [&] { seen.append({"completed", p->state()}); });
+        p->open(media(QString::fromLatin1(c.next)));
+        seen.append({"open", p->state()});
+        ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().position >= 1s; }, 10000)) << shown();
+        for (const Seen& e : seen) {
+            EXPECT_FALSE(e.state.completed) << shown();
+            EXPECT_LT(e.state.position, 2s) << shown();
+            EXPECT_TRUE(e.state.duration == 0s || std::abs(seconds(e.state.duration) - c.duration) < 0.1) << shown();
+        }
+        EXPECT_NEAR(seconds(p->state().duration), c.duration, 0.1);
+    }
+}
+
+// libmpv seeks only in a loaded file; a seek asked with the open (going back to where a stream
+// broke off) must not be lost, nor start the media from its beginning first.
+TEST_F(MediaPlayerTest, ASeekAskedBeforeTheMediaIsLoadedIsCarriedOutOnceItIs) {
+    for (bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "the same file again after its end" : "a first open");
+        auto p = headlessPlayer();
+        if (reopen) {
+            p->open(media(QStringLiteral("/movie/user/pass/1203.mp4")));
+            ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().position > 200ms; }, 8000));
+            p->seek(5500ms);
+            ASSERT_TRUE(qvtest::waitUntil([&] { return p->state().completed; }, 5000));
+        }
+        QList<double> positions;
+        QObject::connect(p.get(), &MediaPlayer::position, p.get(), [&](MediaTime t) {
+            if (t > 0s) positions.append(seconds(t));
+        });
+        p->open(media(QStringLiteral("/movie/user/pass/1203.mp4")));
+        p->play();
+        p->seek(4s);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return !positions.isEmpty() && positions.last() > 4.3; }, 8000));
+        EXPECT_GE(*std::min_element(positions.begin(), positions.end()), 3.9);
+        EXPECT_NEAR(seconds(p->state().duration), 6.0, 0.1);
+    }
 }
 
 TEST_F(MediaPlayerTest, AfterDisposeCallsDoNothingAndStateReadsAsNew) {

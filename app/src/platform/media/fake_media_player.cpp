@@ -2,10 +2,13 @@
 
 #include "platform/media/plain_video_surface.h"
 
+#include <QTimer>
+
 FakeMediaPlayer::FakeMediaPlayer(QObject* parent) : MediaPlayer(parent) {}
 
 void FakeMediaPlayer::sendCompleted(bool value) {
     if (disposed_) return;
+    ++reports_;
     state_.completed = value;
     if (value) state_.playing = false;
     emit completed(value);
@@ -13,12 +16,14 @@ void FakeMediaPlayer::sendCompleted(bool value) {
 
 void FakeMediaPlayer::sendBuffering(bool value) {
     if (disposed_) return;
+    ++reports_;
     state_.buffering = value;
     emit buffering(value);
 }
 
 void FakeMediaPlayer::sendPosition(MediaTime value) {
     if (disposed_) return;
+    ++reports_;
     state_.position = value;
     emit position(value);
 }
@@ -44,8 +49,14 @@ void FakeMediaPlayer::open(const Media& media) {
     calls.append(line);
     state_.playlist = {media};
     state_.playing = true;
-    state_.completed = false;
-    state_.position = MediaTime{0};
+    const quint64 open = ++reports_;
+    const MediaTime position = state_.position;
+    const bool ended = state_.completed;
+    QTimer::singleShot(0, this, [this, open, position, ended] {
+        if (disposed_ || reports_ != open) return;
+        emit this->position(position);
+        if (ended && !disposed_ && reports_ == open) emit completed(true);
+    });
 }
 
 void FakeMediaPlayer::play() {

@@ -8,6 +8,11 @@
 // sends the events the test asks for. Operations also move the state the way a real player
 // would at once (open starts playing, volume and seek are taken as given), so a screen that
 // reads back what it set sees it.
+//
+// Like libmpv with keep-open, an open does not wipe out the media before: its position,
+// duration and end stay in the state until the test reports the new media's own, and on the
+// next turn of the event loop the old position (and the old end, when it had ended) is sent
+// once more, unless the test has sent something of the new media first.
 class FakeMediaPlayer : public MediaPlayer {
     Q_OBJECT
 public:
@@ -37,6 +42,8 @@ public:
     void setSubtitleTrack(const MediaTrack& track) override;
     void setAudioTrack(const MediaTrack& track) override;
     void setPlaylistMode(PlaylistMode mode) override;
+    // Kept as a flag (subtitlesShown()), not as a line of `calls`.
+    void setSubtitlesShown(bool shown) override { subtitlesShown_ = shown; }
     void dispose() override;
     bool isDisposed() const override { return disposed_; }
     const MediaPlayerState& state() const override { return state_; }
@@ -44,10 +51,15 @@ public:
 
     double rate() const { return rate_; }
     PlaylistMode playlistMode() const { return mode_; }
+    bool subtitlesShown() const { return subtitlesShown_; }
 
 private:
     MediaPlayerState state_;
+    // Bumped by every open and every report of the test: a stale report is due only for the
+    // open it was made for, and only while the test has reported nothing since.
+    quint64 reports_ = 0;
     bool disposed_ = false;
     double rate_ = 1.0;
     PlaylistMode mode_ = PlaylistMode::none;
+    bool subtitlesShown_ = true;
 };

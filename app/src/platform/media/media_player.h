@@ -28,9 +28,12 @@ struct MediaTrack {
     QString id;
     QString title;
     QString language;
+    // A subtitle track of pictures (PGS, VobSub, DVB) rather than text: the player draws it
+    // into the video itself, as there is no line of text for the video view to draw.
+    bool picture = false;
 
-    static MediaTrack autoTrack() { return {QStringLiteral("auto"), {}, {}}; }
-    static MediaTrack noTrack() { return {QStringLiteral("no"), {}, {}}; }
+    static MediaTrack autoTrack() { return {QStringLiteral("auto"), {}, {}, false}; }
+    static MediaTrack noTrack() { return {QStringLiteral("no"), {}, {}, false}; }
     bool isPseudo() const { return id == QLatin1String("auto") || id == QLatin1String("no"); }
     bool operator==(const MediaTrack&) const = default;
 };
@@ -97,12 +100,14 @@ public:
     using QObject::QObject;
     ~MediaPlayer() override = default;
 
-    // Replaces the playlist with this one media and starts playing it.
+    // Replaces the playlist with this one media and starts playing it. From the call on, the
+    // state is the new media's: no position, duration or end until it reports its own.
     virtual void open(const Media& media) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
     // Toggles pause; a media that has completed starts again from its beginning.
     virtual void playOrPause() = 0;
+    // A seek asked while the media is still being opened is carried out once it is loaded.
     virtual void seek(MediaTime position) = 0;
     virtual void setRate(double rate) = 0;
     // 100 is the media's own level; the players use 0 to 200.
@@ -116,6 +121,10 @@ public:
     virtual bool isDisposed() const = 0;
 
     virtual const MediaPlayerState& state() const = 0;
+
+    // Whether subtitles are shown at all, as the user set it. Text lines are the video view's
+    // to draw or not; picture subtitles the player draws only while this is on.
+    virtual void setSubtitlesShown(bool shown) = 0;
 
     // The video view's drawing surface for this player (see VideoView).
     virtual VideoSurface* createVideoSurface(QWidget* parent) = 0;

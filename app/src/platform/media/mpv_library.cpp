@@ -71,6 +71,7 @@ bool MpvLibrary::load(QString& error) {
     ok &= resolve(library, "mpv_wait_event", waitEvent, error);
     ok &= resolve(library, "mpv_command_async", commandAsync, error);
     ok &= resolve(library, "mpv_set_property_async", setPropertyAsync, error);
+    ok &= resolve(library, "mpv_get_property_async", getPropertyAsync, error);
     ok &= resolve(library, "mpv_render_context_create", renderContextCreate, error);
     ok &= resolve(library, "mpv_render_context_free", renderContextFree, error);
     ok &= resolve(library, "mpv_render_context_set_update_callback", renderContextSetUpdateCallback, error);

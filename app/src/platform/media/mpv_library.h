@@ -25,6 +25,7 @@ public:
     decltype(&::mpv_wait_event) waitEvent = nullptr;
     decltype(&::mpv_command_async) commandAsync = nullptr;
     decltype(&::mpv_set_property_async) setPropertyAsync = nullptr;
+    decltype(&::mpv_get_property_async) getPropertyAsync = nullptr;
     decltype(&::mpv_render_context_create) renderContextCreate = nullptr;
     decltype(&::mpv_render_context_free) renderContextFree = nullptr;
     decltype(&::mpv_render_context_set_update_callback) renderContextSetUpdateCallback = nullptr;

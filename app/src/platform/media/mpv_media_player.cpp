@@ -55,6 +55,13 @@ QThreadPool& releaseWorker() {
 
 std::atomic<int> pendingReleases{0};
 
+// Subtitle formats made of pictures: libmpv's sub-text stays empty for them.
+bool isPictureCodec(const QString& codec) {
+    static const QStringList pictures = {QStringLiteral("hdmv_pgs_subtitle"), QStringLiteral("dvd_subtitle"),
+                                         QStringLiteral("dvb_subtitle"), QStringLiteral("xsub")};
+    return pictures.contains(codec);
+}
+
 QString nodeString(const mpv_node& node) {
     return node.format == MPV_FORMAT_STRING && node.u.string ? QString::fromUtf8(node.u.string) : QString();
 }
@@ -222,6 +229,9 @@ void MpvMediaPlayer::open(const Media& media) {
     progressCheck_.start();
     // Until the new media starts, what libmpv reports is about the one before.
     awaitingStart_ = true;
+    awaitingLoad_ = false;
+    pendingSeek_.reset();
+    durationQuery_ = 0;
 
     refused_ = !isAllowedAddress(media.uri);
     if (refused_) {
@@ -287,6 +297,14 @@ void MpvMediaPlayer::playOrPause() {
 void MpvMediaPlayer::seek(MediaTime position) {
     if (!handle_) return;
     noteProgress();
+    if (awaitingStart_ || awaitingLoad_) {
+        pendingSeek_ = position;
+        return;
+    }
+    sendSeek(position);
+}
+
+void MpvMediaPlayer::sendSeek(MediaTime position) {
     const double seconds = std::max<qint64>(0, position.count()) / 1e6;
     command({QStringLiteral("seek"), QString::number(seconds, 'f', 6), QStringLiteral("absolute")});
 }
@@ -298,7 +316,17 @@ void MpvMediaPlayer::setRate(double rate) {
 
 void MpvMediaPlayer::setVolume(double volume) {
     if (!handle_ || !std::isfinite(volume)) return;
-    setDouble("volume", std::clamp(volume, 0.0, 200.0));
+    // The volume reads what was asked at once: a second step in the same turn goes on from it,
+    // and what libmpv reports of the steps before it is not shown in between.
+    const double asked = std::clamp(volume, 0.0, 200.0);
+    state_.volume = asked;
+    ++volumeSetsInFlight_;
+    enqueue(
+        [asked](mpv_handle* h, quint64 id) {
+            double data = asked;
+            return mpv().setPropertyAsync(h, id, "volume", MPV_FORMAT_DOUBLE, &data);
+        },
+        false, [this] { --volumeSetsInFlight_; });
 }
 
 void MpvMediaPlayer::setSubtitleTrack(const MediaTrack& track) {
@@ -309,6 +337,19 @@ void MpvMediaPlayer::setSubtitleTrack(const MediaTrack& track) {
 void MpvMediaPlayer::setAudioTrack(const MediaTrack& track) {
     if (!handle_ || track.id.isEmpty()) return;
     setProperty("aid", track.id);
+}
+
+void MpvMediaPlayer::setSubtitlesShown(bool shown) {
+    if (!handle_) return;
+    subtitlesShown_ = shown;
+    showPictureSubtitles();
+}
+
+void MpvMediaPlayer::showPictureSubtitles() {
+    const bool draws = subtitlesShown_ && state_.track.subtitle.picture;
+    if (draws == libmpvDrawsSubtitles_ || !handle_) return;
+    libmpvDrawsSubtitles_ = draws;
+    setFlag("sub-visibility", draws);
 }
 
 void MpvMediaPlayer::setPlaylistMode(PlaylistMode mode) {
@@ -335,7 +376,12 @@ void MpvMediaPlayer::dispose() {
     queue_.clear();
     inFlight_ = 0;
     inFlightDone_ = nullptr;
+    volumeSetsInFlight_ = 0;
     loadsInFlight_ = 0;
+    awaitingStart_ = false;
+    awaitingLoad_ = false;
+    pendingSeek_.reset();
+    durationQuery_ = 0;
     progressCheck_.stop();
     stalled_ = false;
     state_ = MediaPlayerState{};
@@ -510,13 +556,15 @@ void MpvMediaPlayer::handleEvent(const mpv_event& event) {
             break;
         case MPV_EVENT_START_FILE:
             if (loadsInFlight_ == 0 && awaitingStart_) {
-                awaitingStart_ = false;
+                fileStarted();
                 updateDerived();
             }
             break;
         case MPV_EVENT_FILE_LOADED:
             if (loadsInFlight_ == 0) {
                 loading_ = false;
+                if (awaitingStart_) fileStarted();
+                if (awaitingLoad_) fileLoaded();
                 updateDerived();
             }
             break;
@@ -525,10 +573,18 @@ void MpvMediaPlayer::handleEvent(const mpv_event& event) {
             if (loadsInFlight_ == 0 && end && end->reason == MPV_END_FILE_REASON_ERROR) {
                 loading_ = false;
                 idleActive_ = true;
+                awaitingLoad_ = false;
+                pendingSeek_.reset();
                 updateDerived();
             }
             break;
         }
+        case MPV_EVENT_GET_PROPERTY_REPLY:
+            if (durationQuery_ && event.reply_userdata == durationQuery_) {
+                durationQuery_ = 0;
+                if (event.error >= 0) handleProperty(pDuration, event.data);
+            }
+            break;
         case MPV_EVENT_PROPERTY_CHANGE:
             handleProperty(event.reply_userdata, event.data);
             break;
@@ -537,9 +593,33 @@ void MpvMediaPlayer::handleEvent(const mpv_event& event) {
     }
 }
 
+void MpvMediaPlayer::fileStarted() {
+    awaitingStart_ = false;
+    awaitingLoad_ = true;
+    // keep-open leaves the media before in place until the new one has started, and libmpv
+    // reports what it still has of it (an end, its position) even after the start.
+    raw_.position = MediaTime{0};
+    raw_.duration = MediaTime{0};
+    raw_.subtitleText.clear();
+    eofReached_ = false;
+}
+
+void MpvMediaPlayer::fileLoaded() {
+    awaitingLoad_ = false;
+    durationQuery_ = ++nextRequestId_;
+    if (mpv().getPropertyAsync(handle_, durationQuery_, "duration", MPV_FORMAT_DOUBLE) < 0) durationQuery_ = 0;
+    if (pendingSeek_) {
+        const MediaTime position = *pendingSeek_;
+        pendingSeek_.reset();
+        sendSeek(position);
+    }
+}
+
 void MpvMediaPlayer::handleProperty(quint64 id, const void* data) {
     const auto* property = static_cast<const mpv_event_property*>(data);
     if (!property) return;
+    // Between the start and the load these may still be the media before's.
+    if (awaitingLoad_ && (id == pTimePos || id == pDuration || id == pEofReached)) return;
     const bool has = property->format != MPV_FORMAT_NONE && property->data;
     auto flag = [&] { return has && property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0; };
     auto real = [&] { return has && property->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(property->data) : 0.0; };
@@ -563,9 +643,12 @@ void MpvMediaPlayer::handleProperty(quint64 id, const void* data) {
             raw_.position = position;
             break;
         }
-        case pDuration: raw_.duration = toMediaTime(real()); break;
+        case pDuration:
+            raw_.duration = toMediaTime(real());
+            durationQuery_ = 0;
+            break;
         case pVolume:
-            if (has) state_.volume = real();
+            if (has && volumeSetsInFlight_ == 0) state_.volume = real();
             return;
         case pWidth: raw_.width = integer(); break;
         case pHeight: raw_.height = integer(); break;
@@ -587,6 +670,7 @@ void MpvMediaPlayer::readTrackList(const void* data) {
             if (item.format != MPV_FORMAT_NODE_MAP || !item.u.list) continue;
             MediaTrack track;
             QString type;
+            QString codec;
             for (int k = 0; k < item.u.list->num; ++k) {
                 const char* key = item.u.list->keys[k];
                 const mpv_node& value = item.u.list->values[k];
@@ -598,10 +682,16 @@ void MpvMediaPlayer::readTrackList(const void* data) {
                     track.title = nodeString(value);
                 else if (qstrcmp(key, "lang") == 0)
                     track.language = nodeString(value);
+                else if (qstrcmp(key, "codec") == 0)
+                    codec = nodeString(value);
             }
             if (track.id.isEmpty()) continue;
-            if (type == QLatin1String("audio")) tracks.audio.append(track);
-            else if (type == QLatin1String("sub")) tracks.subtitle.append(track);
+            if (type == QLatin1String("audio")) {
+                tracks.audio.append(track);
+            } else if (type == QLatin1String("sub")) {
+                track.picture = isPictureCodec(codec);
+                tracks.subtitle.append(track);
+            }
         }
     }
     raw_.tracks = tracks;
@@ -611,7 +701,7 @@ MediaTrack MpvMediaPlayer::findTrack(const QList<MediaTrack>& list, const QStrin
     if (id.isEmpty() || id == QLatin1String("auto")) return MediaTrack::autoTrack();
     for (const MediaTrack& track : list)
         if (track.id == id) return track;
-    return MediaTrack{id, {}, {}};
+    return MediaTrack{id, {}, {}, false};
 }
 
 void MpvMediaPlayer::updateDerived() {
@@ -634,6 +724,8 @@ void MpvMediaPlayer::updateDerived() {
     state_.buffering = !stale && pausedForCache_;
     state_.playing = !idle && !pause_ && !eof && !state_.buffering && !stalled_;
     state_.completed = eof;
+
+    if (state_.track.subtitle.picture != before.track.subtitle.picture) showPictureSubtitles();
 
     // Listeners may dispose the player: stop at once when one did.
     if (state_.completed != before.completed) emit completed(state_.completed);

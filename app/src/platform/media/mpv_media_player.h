@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct mpv_handle;
 struct mpv_event;
@@ -50,6 +51,7 @@ public:
     void setSubtitleTrack(const MediaTrack& track) override;
     void setAudioTrack(const MediaTrack& track) override;
     void setPlaylistMode(PlaylistMode mode) override;
+    void setSubtitlesShown(bool shown) override;
     void dispose() override;
     bool isDisposed() const override { return disposed_; }
     const MediaPlayerState& state() const override { return state_; }
@@ -100,10 +102,14 @@ private:
     void handleProperty(quint64 id, const void* property);
     void readTrackList(const void* node);
     void updateDerived();
+    void showPictureSubtitles();
     MediaTrack findTrack(const QList<MediaTrack>& list, const QString& id) const;
     void destroyHandle();
     void checkProgress();
     void noteProgress();
+    void sendSeek(MediaTime position);
+    void fileStarted();
+    void fileLoaded();
     void giveToNewest();
     void showOn(MpvVideoSurface* surface);
     void moveTargetTo(MpvVideoSurface* surface);
@@ -133,6 +139,16 @@ private:
     // The media last opened was refused: nothing plays until another one is opened.
     bool refused_ = false;
     bool awaitingStart_ = false;
+    // From the new media's start until it is loaded: its position, duration and end are not
+    // known yet, and what libmpv still reports of them belongs to the media before. A seek
+    // asked meanwhile would be lost (libmpv only seeks in a loaded file) and waits here.
+    bool awaitingLoad_ = false;
+    std::optional<MediaTime> pendingSeek_;
+    // The duration read once the media is loaded (libmpv sends no change for a duration equal
+    // to the one it read before, as when the same media is opened again); 0 when none is due.
+    quint64 durationQuery_ = 0;
+    // Volume requests libmpv has not answered yet: its volume reports are older than they.
+    int volumeSetsInFlight_ = 0;
     // Time since the media last moved (or could not be expected to: paused, buffering, ended).
     QElapsedTimer sinceProgress_;
     QTimer progressCheck_;
@@ -143,6 +159,10 @@ private:
     QString sid_ = QStringLiteral("auto");
     QString vid_;
     MediaPlayerState state_;
+    // libmpv draws a picture subtitle track itself (sub-visibility); text tracks stay hidden
+    // there, since the video view draws their lines in the user's style.
+    bool subtitlesShown_ = true;
+    bool libmpvDrawsSubtitles_ = false;
 
     // libmpv's video output is "libmpv" only while a surface shows the picture, "null"
     // otherwise: a media opened before any view exists keeps playing (with "libmpv" and nothing

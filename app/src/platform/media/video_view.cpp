@@ -92,6 +92,8 @@ void VideoView::setOverlay(QWidget* overlay) {
 
 void VideoView::setSubtitleConfiguration(const SubtitleViewConfiguration& configuration) {
     subtitles_->setConfiguration(configuration);
+    // Picture subtitles have no lines to draw here; the player draws them, or not.
+    if (player_) player_->setSubtitlesShown(configuration.visible);
 }
 
 const SubtitleViewConfiguration& VideoView::subtitleConfiguration() const { return subtitles_->configuration(); }

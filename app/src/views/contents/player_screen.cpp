@@ -153,6 +153,7 @@ void PlayerScreen::init() {
 
 void PlayerScreen::openCurrent() {
     player_->open(Media{playUrl_, {{QStringLiteral("http-user-agent"), AppConstants::USER_AGENT}}});
+    reports_.opened();
     if (bar_) bar_->mediaOpened();
     // libmpv keeps a media that reached its end paused, and a media opened after it starts
     // paused too: the next episode after the end of one, or a reload after a stream broke off.
@@ -161,23 +162,18 @@ void PlayerScreen::openCurrent() {
 
 void PlayerScreen::reload() {
     // The stream is opened again where it was: the watchdog asks for a reload when the stream
-    // stopped on its own, and the user expects to go on from there.
-    if (lastPosition_ > MediaTime{0}) pendingSeek_ = lastPosition_;
+    // stopped on its own, and the user expects to go on from there. The player seeks once the
+    // reopened stream is loaded.
+    const MediaTime back = lastPosition_;
     openCurrent();
+    if (back > MediaTime{0}) player_->seek(back);
 }
 
 void PlayerScreen::onPosition(MediaTime position) {
-    if (position <= MediaTime{0}) return;
+    // What the player still says of the item before (or of this one before a reload) neither
+    // asks the resume question with its figures nor becomes the place a reload goes back to.
+    if (!reports_.accept(position) || position <= MediaTime{0}) return;
     reportPosition(position);
-    if (pendingSeek_) {
-        // The reopened stream plays: back to where it stopped.
-        const MediaTime target = *pendingSeek_;
-        pendingSeek_.reset();
-        if (player_->state().duration > MediaTime{0}) {
-            player_->seek(target);
-            return;
-        }
-    }
     lastPosition_ = position;
     showResumeAlert(position);
 }
@@ -234,39 +230,39 @@ void PlayerScreen::addToContinue() {
     }
 }
 
-void PlayerScreen::onSkip(bool next, std::optional<int> index) {
+bool PlayerScreen::onSkip(bool next, std::optional<int> index) {
     addToContinue();
     Item target;
     if (const auto* movie = std::get_if<ContentModelPtr>(&item_); movie && *movie) {
         auto* bloc = BlocProvider::read<ContentBloc>(this);
-        if (!bloc) return;
+        if (!bloc) return false;
         ContentModelPtr neighbour = PlayerScreenRules::movieNeighbour(bloc->state().movies, **movie, next);
-        if (!neighbour) return;
+        if (!neighbour) return false;
         target = neighbour;
         bloc->watched(ContentsType::movie, neighbour->id);
     } else if (const auto* episod = std::get_if<EpisodModelPtr>(&item_); episod && *episod) {
         auto* bloc = BlocProvider::read<EpisodsBloc>(this);
-        if (!bloc) return;
+        if (!bloc) return false;
         const QList<EpisodModelPtr> season = bloc->state().selectedSeasonEpisods();
         const std::optional<int> position = PlayerScreenRules::episodTarget(season, (*episod)->id, next, index);
-        if (!position) return;
+        if (!position) return false;
         const EpisodModelPtr chosen = season[*position];
         target = chosen;
         bloc->selectEpisod(false, *position);
         bloc->watched(this, PlayerScreenRules::episodWatchedKey(*chosen));
     } else {
-        return;
+        return false;
     }
     item_ = target;
     guard_->select(itemId());
     progress_ = itemProgress(item_);
     isResumeAsked_ = false;
     lastPosition_ = MediaTime{0};
-    pendingSeek_.reset();
     resumeQuestion_.close();
     playUrl_ = itemPlayUrl(contentType_, item_);
     std::visit([this](const auto& p) { bar_->setContent(p); }, item_);
     openCurrent();
+    return true;
 }
 
 void PlayerScreen::close() {
@@ -291,9 +287,7 @@ PlayerControlBar* PlayerScreen::makeControlBar() {
         self->applyWidth();
         self->close();
     };
-    params.onSkipRequest = [self](bool next, std::optional<int> index) {
-        if (self) self->onSkip(next, index);
-    };
+    params.onSkipRequest = [self](bool next, std::optional<int> index) { return self && self->onSkip(next, index); };
     params.onReloadRequest = [self] {
         if (self) self->reload();
     };

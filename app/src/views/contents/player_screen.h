@@ -5,6 +5,7 @@
 #include "models/episod_model.h"
 #include "platform/media/media_player.h"
 #include "platform/ui/page_handle.h"
+#include "views/widgets/fresh_reports.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -63,8 +64,9 @@ public:
     // The resume question, while it is open.
     PageHandle resumeQuestion() const { return resumeQuestion_; }
 
-    // The bar's requests, as the bar makes them.
-    void onSkip(bool next, std::optional<int> index = std::nullopt);
+    // The bar's requests, as the bar makes them. onSkip answers whether it moved to another
+    // item (nothing at the ends of the category or season).
+    bool onSkip(bool next, std::optional<int> index = std::nullopt);
     void reload();
     void addToContinue();
     // Stops the watchdog and disposes the player (the page closed).
@@ -100,8 +102,7 @@ private:
     QColor subtitleColor_;
     QColor subtitleBackground_;
     MediaTime lastPosition_{0};
-    // Where a reload seeks to once the reopened stream plays.
-    std::optional<MediaTime> pendingSeek_;
+    FreshReports reports_;
     bool closing_ = false;
     bool started_ = false;
     qint64 reportedSecond_ = -1;

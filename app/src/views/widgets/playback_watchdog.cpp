@@ -47,6 +47,22 @@ void PlaybackWatchdog::reset() {
     bufferingCount_ = 0;
 }
 
+void PlaybackWatchdog::newItem() {
+    removalClaimed_ = false;
+    breakOff_.reset();
+    breaks_ = 0;
+}
+
+PlaybackWatchdog::EarlyEnd PlaybackWatchdog::earlyEnd(MediaTime position) {
+    if (breakOff_ && position >= *breakOff_ - kSameEnd && position <= *breakOff_ + kSameEnd) return EarlyEnd::end;
+    if (!breakOff_ || position > *breakOff_) {
+        breakOff_ = position;
+        breaks_ = 1;
+        return EarlyEnd::reload;
+    }
+    return ++breaks_ > kMaxReloads ? EarlyEnd::error : EarlyEnd::reload;
+}
+
 bool PlaybackWatchdog::claimContinueRemoval() {
     if (removalClaimed_) return false;
     removalClaimed_ = true;

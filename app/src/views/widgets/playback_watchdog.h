@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 // The once-a-second check of one control bar: turns what its player reports into the bar's
 // status, asks for a reload when the stream stopped on its own, gives up with the error status
@@ -50,13 +51,21 @@ public:
     // The removal from continue-watching is done once per item: the first call after
     // `newItem()` answers true, later ones false. The completion of a movie claims it too.
     bool claimContinueRemoval();
-    void newItem() { removalClaimed_ = false; }
+    // Another item plays under the bar: its removal and its breaks are its own.
+    void newItem();
 
-    // A media that reports its end while more than 30 s of a known duration are left has broken
-    // off (its server went away mid-way: the player cannot tell that from an end). It is not
-    // taken as the end; the watchdog sees a stopped stream and asks for a reload.
+    // A media that reports its end while more than 30 s of a known duration are left may have
+    // broken off: its server went away mid-way, and the player cannot tell that from an end.
     static constexpr qint64 kEndRemaining = 30;
     static bool endedEarly(MediaTime position, MediaTime duration);
+    // What such an end of the current item is, given its ends before. The first one is a
+    // break: the stream is reloaded where it stopped (the watchdog finds it stopped). An end
+    // back at the same place is the media's real end: its data stops there, whatever length it
+    // states. Ends that do not even get back to where it last broke off use up the reloads,
+    // as stalls do: after three, the error status. An end further on is a new break.
+    enum class EarlyEnd { reload, end, error };
+    static constexpr MediaTime kSameEnd = std::chrono::seconds(2);
+    EarlyEnd earlyEnd(MediaTime position);
 
     static QString videoSizeText(const MediaPlayerState& player);
     // Whether a movie at this point is in the window where it leaves continue-watching.
@@ -68,4 +77,7 @@ private:
     int retryCount_ = 0;
     int bufferingCount_ = 0;
     bool removalClaimed_ = false;
+    // Where the item last broke off, and the breaks in a row that did not get past it.
+    std::optional<MediaTime> breakOff_;
+    int breaks_ = 0;
 };

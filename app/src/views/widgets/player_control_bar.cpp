@@ -89,7 +89,10 @@ PlayerControlBar::PlayerControlBar(Params params, QWidget* parent)
     build();
     if (!isPreview_) {
         setFocusPolicy(Qt::StrongFocus);
-        new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event); });
+        // A held arrow scrubs or turns the volume on; handleKeyboard keeps the other keys to
+        // one action a press.
+        auto* keys = new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event); });
+        keys->setIgnoresAutoRepeat(false);
         FocusRequest::after(this, 0);
     }
     addListeners();
@@ -275,9 +278,7 @@ void PlayerControlBar::addListeners() {
     connect(player_, &MediaPlayer::position, this, [this](MediaTime position) {
         if (!player_) return;
         if (player_->state().playlist != playlist_) mediaOpened();
-        // The first report of the new media's own: neither the fresh start nor the old position.
-        if (awaitingProgress_ && position > MediaTime{0} && position != stalePosition_) awaitingProgress_ = false;
-        if (!awaitingProgress_) lastPosition_ = position;
+        reports_.accept(position);
     });
     connect(player_, &MediaPlayer::completed, this, &PlayerControlBar::onCompleted);
     connect(player_, &MediaPlayer::buffering, this, &PlayerControlBar::onBuffering);
@@ -289,17 +290,30 @@ void PlayerControlBar::onCompleted(bool value) {
     if (player_->state().playlist != playlist_) mediaOpened();
     // Right after an open, libmpv may still report the end of the media before: a completion
     // that came before the new media reported its own position belongs to that one.
-    if (awaitingProgress_) return;
-    if (PlaybackWatchdog::endedEarly(player_->state().position, player_->state().duration)) return;
+    if (reports_.awaiting()) return;
+    const MediaTime position = player_->state().position;
+    if (PlaybackWatchdog::endedEarly(position, player_->state().duration)) {
+        switch (watchdog_.earlyEnd(position)) {
+        case PlaybackWatchdog::EarlyEnd::reload: return;  // the watchdog finds it stopped
+        case PlaybackWatchdog::EarlyEnd::error:
+            playerStatus_ = PlayerStatus::error;
+            refresh();
+            return;
+        case PlaybackWatchdog::EarlyEnd::end: break;
+        }
+    }
     if (!isLive()) {
         removeFromContinueWatch();
         isPausedOrEnded_ = true;
         refresh();
     }
-    if (contentType_ == ContentsType::episod && !isLoop_) {
+    // The next episode plays; after the season's last one the end stays on screen, and the
+    // watchdog leaves an ended episode alone instead of reloading it.
+    if (contentType_ == ContentsType::episod && !isLoop_ && callbacks_.onSkipRequest &&
+        callbacks_.onSkipRequest(true, std::nullopt)) {
         isPausedOrEnded_ = false;
         watchdog_.reset();
-        if (callbacks_.onSkipRequest) callbacks_.onSkipRequest(true, std::nullopt);
+        refresh();
     }
 }
 
@@ -332,8 +346,7 @@ void PlayerControlBar::setContent(Content content) {
 
 void PlayerControlBar::mediaOpened() {
     if (player_) playlist_ = player_->state().playlist;
-    awaitingProgress_ = true;
-    stalePosition_ = lastPosition_;
+    reports_.opened();
 }
 
 void PlayerControlBar::setPausedByOwner(bool paused) {
@@ -414,11 +427,13 @@ void PlayerControlBar::goBackAction() {
 }
 
 void PlayerControlBar::onSkip(bool next, std::optional<int> index) {
+    // With nothing to move to, a paused or ended item stays so: otherwise the watchdog would take
+    // it for a stopped stream and reload it.
+    if (!callbacks_.onSkipRequest || !callbacks_.onSkipRequest(next, index)) return;
     isPausedOrEnded_ = false;
     playerStatus_ = PlayerStatus::buffering;
     watchdog_.reset();
     refresh();
-    if (callbacks_.onSkipRequest) callbacks_.onSkipRequest(next, index);
 }
 
 void PlayerControlBar::toggleLoop() {
@@ -552,6 +567,7 @@ void PlayerControlBar::chooseAspect(int index) {
 void PlayerControlBar::handleKeyboard(const QKeyEvent& event) {
     if (isPreview_) return;
     const PlayerKeys::Action action = PlayerKeys::forKey(event.key(), keyContext());
+    if (event.isAutoRepeat() && !PlayerKeys::repeats(action)) return;
     switch (action) {
     case PlayerKeys::Action::leaveFullScreen:
     case PlayerKeys::Action::leaveAtOnce:

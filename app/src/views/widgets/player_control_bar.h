@@ -6,6 +6,7 @@
 #include "models/episod_model.h"
 #include "platform/media/media_player.h"
 #include "platform/ui/page_handle.h"
+#include "views/widgets/fresh_reports.h"
 #include "views/widgets/overlay_auto_hide.h"
 #include "views/widgets/playback_info.h"
 #include "views/widgets/playback_watchdog.h"
@@ -42,7 +43,7 @@ class WindowDragArea;
 //   params.contentType = ContentsType::movie;     // channel, program, movie or episod
 //   params.content = movie;                       // ChannelModelPtr, ContentModelPtr or EpisodModelPtr
 //   params.onBack = [this] { ... close the page ... };
-//   params.onSkipRequest = [this](bool next, std::optional<int> index) { ... };
+//   params.onSkipRequest = [this](bool next, std::optional<int> index) { ... return moved; };
 //   params.onReloadRequest = [this] { ... open the stream again ... };
 //   videoView->setOverlay(new PlayerControlBar(std::move(params)));
 //
@@ -66,8 +67,10 @@ public:
         Content content;
         bool isPreview = false;
         std::function<void()> onBack;
-        // Previous (false) or next (true) item; `index` only from the episode strip.
-        std::function<void(bool next, std::optional<int> index)> onSkipRequest;
+        // Previous (false) or next (true) item; `index` only from the episode strip. Answers
+        // whether the screen moves to another item: at the ends of its list it does not, and
+        // the bar then stays as it was (an ended item stays ended).
+        std::function<bool(bool next, std::optional<int> index)> onSkipRequest;
         // The watchdog found the stream stopped: the screen opens it again.
         std::function<void()> onReloadRequest;
         std::function<void(bool on)> onPictureModeChanged;
@@ -227,12 +230,9 @@ private:
     ChannelModelPtr infoChannel_;
     QList<ProgramModelPtr> infoPrograms_;
     PlaybackInfo::Programmes info_;
-    // The media the bar saw opened, whether it has reported a position of its own yet, and the
-    // positions that can still come from the media before.
+    // The media the bar saw opened, and whether what the player reports is that media's yet.
     QList<Media> playlist_;
-    bool awaitingProgress_ = false;
-    MediaTime lastPosition_{0};
-    MediaTime stalePosition_{0};
+    FreshReports reports_;
     // Whether the window was maximised when picture-in-picture mode went on.
     bool wasMaximized_ = false;
 

@@ -35,6 +35,11 @@ public:
     static Action forKey(int key, const Context& context);
     // The back button and Escape outside picture-in-picture mode.
     static Action forBack(const Context& context);
+    // Actions a held key repeats (seeking and the volume); a held Space or Escape acts once.
+    static bool repeats(Action action) {
+        return action == Action::seekForward || action == Action::seekBack || action == Action::volumeUp ||
+               action == Action::volumeDown;
+    }
     // Actions that answer Escape completely: the key goes no further, so a screen around the
     // player does not take the same Escape as a request to leave the application.
     static bool endsEscape(Action action) {

@@ -220,9 +220,11 @@ void ChannelPlayer::makeControlBar() {
         if (self) self->backRule();
     };
     params.onSkipRequest = [self](bool next, std::optional<int>) {
-        if (!self) return;
-        if (self->programmeMode_) self->onProgramSkip(next);
-        else if (self->params_.onChannelSkip) self->params_.onChannelSkip(next);
+        if (!self) return false;
+        if (self->programmeMode_) return self->onProgramSkip(next);
+        // The live screen steps through its own list and opens the channel it lands on.
+        if (self->params_.onChannelSkip) self->params_.onChannelSkip(next);
+        return true;
     };
     params.onReloadRequest = [self] {
         if (self && self->params_.onReloadRequest) self->params_.onReloadRequest();
@@ -273,25 +275,26 @@ void ChannelPlayer::backRule() {
     if (params_.onPlayerBack) params_.onPlayerBack();
 }
 
-void ChannelPlayer::onProgramSkip(bool next) {
+bool ChannelPlayer::onProgramSkip(bool next) {
     auto* bloc = BlocProvider::read<ContentBloc>(this);
-    if (!bloc) return;
+    if (!bloc) return false;
     const QList<ProgramModelPtr> programs = bloc->state().programs;
     const int i = bloc->state().selectedProgramIndex;
     const int count = int(programs.size());
     int target = -1;
     if (next) {
-        if (i >= count - 1) return;
+        if (i >= count - 1) return false;
         target = i + 1;
     } else {
-        if (i < 1) return;
+        if (i < 1) return false;
         target = i - 1;
     }
-    if (target < 0 || target >= count || !programs[target]) return;
+    if (target < 0 || target >= count || !programs[target]) return false;
     if (!programs[target]->hasArchive) {
         getIt().get<UtilRepository>().showToast(this, QString::fromLatin1(kNoRecordingToast));
-        return;
+        return false;
     }
     bloc->selectProgram(target);
     rebuild();
+    return true;
 }

@@ -94,7 +94,8 @@ public:
     // The channel's cached programmes changed (the guide arrived): the bar shows them.
     void refreshProgrammes();
     // Programme mode: the previous (false) or next (true) programme.
-    void onProgramSkip(bool next);
+    // Whether it moved to another programme.
+    bool onProgramSkip(bool next);
 
     const Params& params() const { return params_; }
     MediaPlayer* player() const { return player_; }
