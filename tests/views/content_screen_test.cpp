@@ -16,7 +16,9 @@
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/widgets/category_list.h"
 #include "shared/widgets/content_item.h"
+#include "shared/widgets/lock_input_widget.h"
 #include "shared/widgets/marquee_text.h"
+#include "shared/widgets/normal_btn.h"
 #include "shared/widgets/order_by_btn.h"
 #include "shared/widgets/pin_code_widget.h"
 #include "shared/widgets/record_grid_view.h"
@@ -449,6 +451,13 @@ TEST_F(ContentScreenTest, ADropMovesTheCategoryByIdAndKeepsHiddenOnesInPlace) {
     EXPECT_EQ(storage().getListData("category-order-movie"),
               QStringList({"continue-watching", "all", "favorites", "30", "20", "10"}));
     EXPECT_EQ(categoryIds(), QStringList({"continue-watching", "all", "favorites", "30", "10"}));
+    // The dropped category opens after its PIN, at its new place.
+    auto* prompt = ui.navigator()->topPage()->findChild<PinCodeWidget*>();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(screen->selectedCategory()->id, "all");
+    QTest::keyClicks(prompt->input()->field(), "8426");
+    QTest::mouseClick(prompt->okButton(), Qt::LeftButton);
+    qvtest::spin(10);
     EXPECT_EQ(screen->selectedCategoryIndex(), 3);
     EXPECT_EQ(screen->selectedCategory()->id, "30");
     // The fixed categories stay where they are.

@@ -51,8 +51,10 @@ QString CategoryItem::countText(const CategoryModel& category) const {
     return QString::number(currentCounts().count(category.id, kind_, isReply_));
 }
 
+bool CategoryItem::asksPin(const CategoryModel& category) { return UtilRepository::isAdult(category.title); }
+
 PageHandle CategoryItem::select(QWidget* context, const CategoryModel& category, std::function<void()> onSelect) {
-    if (UtilRepository::isAdult(category.title)) return getIt().get<UtilRepository>().showLockAlert(context, std::move(onSelect));
+    if (asksPin(category)) return getIt().get<UtilRepository>().showLockAlert(context, std::move(onSelect));
     if (onSelect) onSelect();
     return {};
 }

@@ -43,6 +43,8 @@ public:
     // Opens the category: `onSelect` at once, or after the right PIN for an adult-looking title.
     // Returns the PIN prompt's handle when one opened.
     static PageHandle select(QWidget* context, const CategoryModel& category, std::function<void()> onSelect);
+    // Whether opening `category` asks for the PIN (the rule of `select`).
+    static bool asksPin(const CategoryModel& category);
 
     // Geometry of a row painted in `itemRect`: the framed box, and the accent bar (empty when
     // the row is not selected).

@@ -41,11 +41,13 @@ public:
     // The PIN prompt of the last tap while it is open (its screen closes it when it goes).
     PageHandle pinDialog() const { return pin_; }
 
+    // Opens the category of `row` as a tap would (the PIN first where its title asks for it).
+    void open(int row);
+
 signals:
     void categorySelected(int row);
 
 private:
-    void open(int row);
 
     RecordList<CategoryModel>* model_;
     CategoryItem* item_;
