@@ -421,6 +421,40 @@ TEST_F(ContentScreenTest, SearchesRebuildAndMarksOnlyRepaint) {
     EXPECT_EQ(shownIds(), QStringList({"2", "4", "6", "8", "10", "12"}));
 }
 
+// Letters typed faster than the search handlers' pause (all within one turn of the event
+// loop): the whole word is what the state holder publishes and what the lists show, never a
+// letter typed before it. (The category text takes no part in the state's equality, so a late
+// letter's result looks like the early one's.)
+TEST_F(ContentScreenTest, AWordTypedAtOnceIsSearchedWhole) {
+    publish(someMovies());
+    struct Case {
+        const char* name;
+        bool itemSearch;
+        const char* word;
+        QStringList categories;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"categories", false, "drama", {"20"}, {"2", "4", "6", "8", "10", "12"}},
+        {"items", true, "zodiac", {"continue-watching", "all", "favorites", "10", "20", "30"}, {"12"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        QLineEdit* field = (c.itemSearch ? screen->itemSearch() : screen->categorySearch())->field();
+        QTest::keyClicks(field, c.word);
+        qvtest::spin(60);
+        const ContentState& state = content->state();
+        EXPECT_EQ(c.itemSearch ? state.searchTitle : state.secondSearchTitle, QString::fromLatin1(c.word));
+        EXPECT_EQ(state.status, ContentProcessStatus::SEARCHED);
+        EXPECT_EQ(categoryIds(), c.categories);
+        EXPECT_EQ(shownIds(), c.items);
+        delete screen.data();
+        content->searchTitle(c.itemSearch, QString());
+        ASSERT_TRUE(qvtest::waitUntil([&] { return content->state().searchTitle.isEmpty() && content->state().secondSearchTitle.isEmpty(); }));
+    }
+}
+
 TEST_F(ContentScreenTest, DelayedFocusStaysWithinTheListShownThen) {
     publish(someMovies());
     open();
