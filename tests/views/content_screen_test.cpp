@@ -16,7 +16,9 @@
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/widgets/category_list.h"
 #include "shared/widgets/content_item.h"
+#include "shared/widgets/lock_input_widget.h"
 #include "shared/widgets/marquee_text.h"
+#include "shared/widgets/normal_btn.h"
 #include "shared/widgets/order_by_btn.h"
 #include "shared/widgets/pin_code_widget.h"
 #include "shared/widgets/record_grid_view.h"
@@ -419,6 +421,40 @@ TEST_F(ContentScreenTest, SearchesRebuildAndMarksOnlyRepaint) {
     EXPECT_EQ(shownIds(), QStringList({"2", "4", "6", "8", "10", "12"}));
 }
 
+// Letters typed faster than the search handlers' pause (all within one turn of the event
+// loop): the whole word is what the state holder publishes and what the lists show, never a
+// letter typed before it. (The category text takes no part in the state's equality, so a late
+// letter's result looks like the early one's.)
+TEST_F(ContentScreenTest, AWordTypedAtOnceIsSearchedWhole) {
+    publish(someMovies());
+    struct Case {
+        const char* name;
+        bool itemSearch;
+        const char* word;
+        QStringList categories;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"categories", false, "drama", {"20"}, {"2", "4", "6", "8", "10", "12"}},
+        {"items", true, "zodiac", {"continue-watching", "all", "favorites", "10", "20", "30"}, {"12"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        QLineEdit* field = (c.itemSearch ? screen->itemSearch() : screen->categorySearch())->field();
+        QTest::keyClicks(field, c.word);
+        qvtest::spin(60);
+        const ContentState& state = content->state();
+        EXPECT_EQ(c.itemSearch ? state.searchTitle : state.secondSearchTitle, QString::fromLatin1(c.word));
+        EXPECT_EQ(state.status, ContentProcessStatus::SEARCHED);
+        EXPECT_EQ(categoryIds(), c.categories);
+        EXPECT_EQ(shownIds(), c.items);
+        delete screen.data();
+        content->searchTitle(c.itemSearch, QString());
+        ASSERT_TRUE(qvtest::waitUntil([&] { return content->state().searchTitle.isEmpty() && content->state().secondSearchTitle.isEmpty(); }));
+    }
+}
+
 TEST_F(ContentScreenTest, DelayedFocusStaysWithinTheListShownThen) {
     publish(someMovies());
     open();
@@ -449,6 +485,13 @@ TEST_F(ContentScreenTest, ADropMovesTheCategoryByIdAndKeepsHiddenOnesInPlace) {
     EXPECT_EQ(storage().getListData("category-order-movie"),
               QStringList({"continue-watching", "all", "favorites", "30", "20", "10"}));
     EXPECT_EQ(categoryIds(), QStringList({"continue-watching", "all", "favorites", "30", "10"}));
+    // The dropped category opens after its PIN, at its new place.
+    auto* prompt = ui.navigator()->topPage()->findChild<PinCodeWidget*>();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(screen->selectedCategory()->id, "all");
+    QTest::keyClicks(prompt->input()->field(), "8426");
+    QTest::mouseClick(prompt->okButton(), Qt::LeftButton);
+    qvtest::spin(10);
     EXPECT_EQ(screen->selectedCategoryIndex(), 3);
     EXPECT_EQ(screen->selectedCategory()->id, "30");
     // The fixed categories stay where they are.

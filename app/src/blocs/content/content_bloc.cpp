@@ -198,11 +198,16 @@ ContentBloc::Catalogues ContentBloc::withoutUnusedCategories(Catalogues lists, Q
 
 // --- searches -----------------------------------------------------------------------------
 
+// Letters typed within one pause all wait at once, and only the newest text of a field is
+// published. Were each published in turn, the category text (which takes no part in the
+// state's equality) would stay at the first letter: the later letters' results look the same
+// as the first one's and are not published.
 QCoro::Task<> ContentBloc::onSearchContentTitle(SearchContentTitle event) {
     const auto life = lifeToken();
+    const quint64 generation = ++searchGeneration(event.isFirst);
     emitState(state().copyWith(ContentProcessStatus::SEARCH));
     co_await QCoro::sleepFor(kSearchPause);
-    if (!*life) co_return;
+    if (!*life || generation != searchGeneration(event.isFirst)) co_return;
     ContentState next = state().copyWith(ContentProcessStatus::SEARCHED);
     (event.isFirst ? next.searchTitle : next.secondSearchTitle) = event.title;
     emitState(std::move(next));
@@ -210,9 +215,10 @@ QCoro::Task<> ContentBloc::onSearchContentTitle(SearchContentTitle event) {
 
 QCoro::Task<> ContentBloc::onClearContentSearch(ClearContentSearch event) {
     const auto life = lifeToken();
+    const quint64 generation = ++searchGeneration(event.isFirst);
     emitState(state().copyWith(ContentProcessStatus::SEARCH));
     co_await QCoro::sleepFor(kSearchPause);
-    if (!*life) co_return;
+    if (!*life || generation != searchGeneration(event.isFirst)) co_return;
     ContentState next = state().copyWith(ContentProcessStatus::SEARCHED);
     if (event.isFirst) {
         next.searchTitle.clear();

@@ -18,6 +18,8 @@ class StorageRepository;
 // favourite, watched and resume marks of their records, the search texts, the live
 // selection and the catch-up programmes. One instance lives as long as the application root.
 //
+// Searches: the newest text of each search field wins, however fast the letters come.
+//
 // Loads: the newest load wins. A load that is overtaken (by a newer load, a playlist
 // selection or a reset) or whose playlist's data box is no longer the selected one drops its
 // results instead of publishing them, and stops asking the repository for more.
@@ -94,9 +96,13 @@ private:
     // next load's records are built.
     void releaseOnWorker(Catalogues lists);
     bool isCurrent(const LoadTicket& ticket) const;
+    // Counts the texts given to the item search field (true) or the category search field.
+    quint64& searchGeneration(bool isFirst) { return isFirst ? itemSearchGeneration_ : categorySearchGeneration_; }
 
     PlayerRepository* player_;
     StorageRepository* storage_;
     ContentRepository* content_;
     quint64 loadGeneration_ = 0;
+    quint64 itemSearchGeneration_ = 0;
+    quint64 categorySearchGeneration_ = 0;
 };

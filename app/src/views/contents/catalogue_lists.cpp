@@ -1,8 +1,11 @@
 #include "views/contents/catalogue_lists.h"
 
 #include "repositories/resume_entry.h"
+#include "shared/widgets/category_item.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,9 +64,18 @@ CatalogueLists::Result CatalogueLists::build(const Input& input, CategoryOrder& 
     if (categories.isEmpty()) return result;
 
     int selected = input.selectedCategory;
+    if (const qsizetype kept = input.keptCategory ? categories.indexOf(input.keptCategory) : -1; kept >= 0) selected = int(kept);
     if (selected == -1) selected = categories.size() >= 2 && input.categorySearch.isEmpty() ? 1 : 0;
     else if (selected < 0 || selected >= categories.size()) selected = 0;
+    const auto asks = [&](const CategoryModelPtr& category) {
+        return category->id != input.openedCategoryId && CategoryItem::asksPin(*category);
+    };
+    if (asks(categories[selected])) {
+        const auto free = std::find_if_not(categories.cbegin(), categories.cend(), asks);
+        selected = free == categories.cend() ? -1 : int(free - categories.cbegin());
+    }
     result.selectedCategory = selected;
+    if (selected < 0) return result;
     result.category = categories[selected];
 
     // Keys made for another list (never the case for a published state) are made again here

@@ -15,6 +15,10 @@
 // the category search), which of them is selected, and the items of the selected category
 // (filtered by the item search, in the chosen order, the item last resumed first in the
 // resume and recently-viewed categories).
+//
+// The screen never selects by itself a category whose row would ask for the parental PIN (the
+// default row, the row left at the chosen position by a search): it takes the first row that
+// would not, or none. Such a category opens only by the user's own tap and PIN.
 class CatalogueLists {
 public:
     struct Input {
@@ -27,14 +31,22 @@ public:
         QString itemSearch;
         QString categorySearch;
         int selectedCategory = -1;  // -1: choose the default row
+        // Stays selected wherever it stands now (a drop rearranged the rows); when null or
+        // not shown, `selectedCategory` names the position.
+        CategoryModelPtr keptCategory;
+        // The category the user opened by a tap on its row: its PIN was asked then, so the
+        // screen may keep it selected.
+        QString openedCategoryId;
         ContentOrder order = ContentOrder::added;
         QString lastContinuedId;  // the movie or series at the head of the kind's resume list
     };
     struct Result {
         QList<CategoryModelPtr> categories;  // the rows shown
-        int selectedCategory = -1;           // the row selected; unchanged when no row is shown
-        CategoryModelPtr category;           // that row's category; null when no row is shown
-        QList<int> items;                    // positions in Input::items, in the order shown
+        // The row selected; unchanged when no row is shown, -1 when every row shown would
+        // ask for the PIN.
+        int selectedCategory = -1;
+        CategoryModelPtr category;  // that row's category; null when none is selected
+        QList<int> items;           // positions in Input::items, in the order shown
     };
 
     // `order` receives the categories' order list (the ids a drop rearranges).

@@ -262,13 +262,17 @@ void ContentScreen::getContentData(const ContentState& state) {
     input.itemSearch = state.searchTitle;
     input.categorySearch = state.secondSearchTitle;
     input.selectedCategory = selectedCategoryIndex_;
+    input.keptCategory = keptCategory_;
+    input.openedCategoryId = openedCategoryId_;
     input.order = ContentSortKeys::orderAt(sortIndex_);
     input.lastContinuedId = lastContinuedId_;
     const CatalogueLists::Result result = CatalogueLists::build(input, order_);
 
     categories_ = result.categories;
     selectedCategoryIndex_ = result.selectedCategory;
-    if (result.category) selectedCategory_ = result.category;
+    if (!categories_.isEmpty()) selectedCategory_ = result.category;
+    // Moved off the category the user opened: coming back to it asks again.
+    if (!categories_.isEmpty() && (!selectedCategory_ || selectedCategory_->id != openedCategoryId_)) openedCategoryId_.clear();
     // The same rows keep their list as it is (a new model would repaint every row).
     if (categories_ != categoryList_->categories()) categoryList_->setCategories(categories_);
     categoryList_->setSelectedRow(categories_.isEmpty() ? -1 : selectedCategoryIndex_);
@@ -398,14 +402,19 @@ void ContentScreen::onOrderChanged(int position) {
 }
 
 void ContentScreen::onCategoryDropped(int from, int to) {
+    const CategoryModelPtr dropped = categoryList_->categoryAt(from);
     QStringList shown;
     shown.reserve(categories_.size());
     for (const CategoryModelPtr& category : categories_) shown.append(category->id);
     order_.drop(shown, from, to, getIt().get<StorageRepository>());
+    // The new order shows at once, the category selected until now still selected wherever it
+    // went; the dropped one then opens as a tap on its row would, after its PIN where it asks
+    // for one, so a refused PIN leaves the user where they were.
+    keptCategory_ = selectedCategoryIndex_ >= 0 ? selectedCategory_ : nullptr;
     rebuildNeeded_ = true;
-    // Dropped, not opened by a tap: an adult category's PIN was not asked.
-    openedCategoryId_.clear();
-    showCategory(to);
+    redraw();
+    keptCategory_.reset();
+    if (const qsizetype row = categories_.indexOf(dropped); dropped && row >= 0) categoryList_->open(int(row));
 }
 
 void ContentScreen::onClickContent(int index) {

@@ -116,7 +116,7 @@ private:
     QCoro::Task<> loadDetails(ContentModelPtr item);
     void goToDetail(const ContentModelPtr& item, int index);
     void onCategoryDropped(int from, int to);
-    // Shows row `index`'s items with the first one selected (a tap on the row, or a drop).
+    // Shows row `index`'s items with the first one selected.
     void showCategory(int index);
     void redraw();
     void showPanel();
@@ -139,9 +139,12 @@ private:
     QList<CategoryModelPtr> categories_;
     int selectedCategoryIndex_ = -1;
     CategoryModelPtr selectedCategory_;
-    // The category the user opened by a tap on its row (which asks for an adult one's PIN);
-    // empty when the row shown was chosen by the screen (at start, by a search, a drop).
+    // The category the user opened by a tap on its row, or by a drop of it (either asks for
+    // an adult one's PIN); empty once the screen chose another row by itself (at start, after
+    // a search, the other kind).
     QString openedCategoryId_;
+    // The category that stays selected through the rebuild of a drop, wherever it went.
+    CategoryModelPtr keptCategory_;
     int selectedItemIndex_ = -1;
     ContentModelPtr selectedItem_;
     int sortIndex_ = 0;
