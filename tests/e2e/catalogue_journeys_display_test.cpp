@@ -187,7 +187,9 @@ TEST(Journeys, SeriesSeasonTwoEpisodeThenTheStripsNextEpisode) {
     // A series on screen with a second season, as the panel describes it.
     std::optional<Tile> chosen;
     QJsonObject details;
+    const QSet<QString> behindThePin = j->itemsBehindThePin(true);
     for (const Tile& t : tilesOf(*shown)) {
+        if (behindThePin.contains(t.id)) continue;
         details = j->panelReply(QStringLiteral("get_series_info&series_id=") + t.id).toObject();
         if (details.value(QStringLiteral("seasons")).toArray().size() >= 2 &&
             details.value(QStringLiteral("episodes")).toObject().size() >= 2) {

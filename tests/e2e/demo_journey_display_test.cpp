@@ -252,8 +252,9 @@ TEST(Journeys, TheDemoOfScriptsRunShowsItsPicturesOnEveryScreen) {
     ASSERT_TRUE(series) << j.output();
     std::optional<Row> chosen;
     QJsonObject details;
+    const QSet<QString> behindThePin = j.itemsBehindThePin(true);
     for (const Row& tile : tilesOf(*series)) {
-        if (covers.value(tile.id).isEmpty()) continue;
+        if (covers.value(tile.id).isEmpty() || behindThePin.contains(tile.id)) continue;
         details = j.panelReply(QStringLiteral("get_series_info&series_id=") + tile.id).toObject();
         if (details.value(QStringLiteral("seasons")).toArray().size() < 2) continue;
         chosen = tile;

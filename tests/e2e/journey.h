@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -393,6 +394,24 @@ public:
         const QJsonDocument reply = QJsonDocument::fromJson(
             standin_->get(QStringLiteral("/panel/player_api.php?username=demo&password=demo&action=") + action).body);
         return reply.isArray() ? QJsonValue(reply.array()) : QJsonValue(reply.object());
+    }
+
+    // The movies or series of demo:demo that a tap asks the parental PIN for outside their own
+    // category's row: an adult title, or an adult category (ALL lists them among the others).
+    QSet<QString> itemsBehindThePin(bool series) {
+        const auto adult = [](const QString& text) {
+            const QString folded = text.toLower();
+            return folded.contains(QLatin1String("adult")) || folded.contains(QLatin1String("xxx")) ||
+                   folded.contains(QLatin1String("porn"));
+        };
+        QSet<QString> adultCategories, items;
+        for (const QJsonValue& v : panelReply(series ? QStringLiteral("get_series_categories") : QStringLiteral("get_vod_categories")).toArray())
+            if (adult(v[QStringLiteral("category_name")].toString())) adultCategories.insert(v[QStringLiteral("category_id")].toVariant().toString());
+        const QString idKey = series ? QStringLiteral("series_id") : QStringLiteral("stream_id");
+        for (const QJsonValue& v : panelReply(series ? QStringLiteral("get_series") : QStringLiteral("get_vod_streams")).toArray())
+            if (adultCategories.contains(v[QStringLiteral("category_id")].toVariant().toString()) || adult(v[QStringLiteral("name")].toString()))
+                items.insert(v[idKey].toVariant().toString());
+        return items;
     }
 
     // The stand-in's own records.
