@@ -36,7 +36,7 @@ QList<VideoSubtitleView::Line> VideoSubtitleView::layoutLines() const {
     if (!configuration_.visible || text_.trimmed().isEmpty()) return lines;
     const QRectF area = QRectF(rect()).marginsRemoved(configuration_.padding.toMarginsF());
     if (area.width() <= 0 || area.height() <= 0) return lines;
-    QFont font = configuration_.style.font();
+    QFont font = configuration_.style.font(text_);
     font.setPixelSize(std::max(1, int(std::lround(scaledFontSize()))));
 
     // Lay out every paragraph within the width, then stack the lines up from the bottom.
@@ -73,7 +73,7 @@ void VideoSubtitleView::paintEvent(QPaintEvent*) {
     const QList<Line> lines = layoutLines();
     if (lines.isEmpty()) return;
     QPainter painter(this);
-    QFont font = configuration_.style.font();
+    QFont font = configuration_.style.font(text_);
     font.setPixelSize(std::max(1, int(std::lround(scaledFontSize()))));
     painter.setFont(font);
     for (const Line& line : lines) {

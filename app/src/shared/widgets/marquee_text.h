@@ -30,6 +30,8 @@ public:
     // Space between the end of the text and its next pass.
     void setGap(int gap);
 
+    // The widget's font as it draws the text (no letter spacing in a joined script).
+    QFont textFont() const;
     // Scrolling now: enabled, visible, and the text is wider than the box.
     bool isScrolling() const;
     int textWidth() const;

@@ -1,6 +1,7 @@
 #include "shared/widgets/record_delegate.h"
 
 #include "platform/ui/asset_image.h"
+#include "shared/theme/app_fonts.h"
 #include "shared/widgets/record_view.h"
 
 #include <QFontMetricsF>
@@ -39,9 +40,10 @@ QImage RecordDelegate::fitPicture(const QImage& source, QSize size, ImageFit fit
 
 void RecordDelegate::drawMarquee(QPainter& painter, const RecordItem& item, const QRectF& box, const QString& text,
                                  bool scrolling, Qt::Alignment alignment, bool elide) {
+    painter.save();
+    painter.setFont(fontForText(painter.font(), text));
     const QFontMetricsF metrics(painter.font());
     const double width = metrics.horizontalAdvance(text);
-    painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
     if (scrolling && item.view && width > box.width()) {
         const double period = std::ceil(width) + kMarqueeGap;

@@ -8,9 +8,28 @@ StyledLabel::StyledLabel(const QString& text, const TextStyle& style, Qt::Alignm
     setStyle(style);
 }
 
+void StyledLabel::setText(const QString& text) {
+    QLabel::setText(text);
+    fitFont();
+}
+
+void StyledLabel::fitFont() {
+    const bool joined = hasJoiningLetters(text());
+    if (fitted_ && joined == joined_) return;
+    fitted_ = true;
+    joined_ = joined;
+    setFont(style_.font(text()));
+}
+
+void StyledLabel::paintEvent(QPaintEvent* event) {
+    fitFont();
+    QLabel::paintEvent(event);
+}
+
 void StyledLabel::setStyle(const TextStyle& style) {
     style_ = style;
-    setFont(style.font());
+    fitted_ = false;
+    fitFont();
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, style.color);
     pal.setColor(QPalette::Text, style.color);

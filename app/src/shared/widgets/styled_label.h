@@ -5,17 +5,29 @@
 #include <QLabel>
 
 // A QLabel drawn in one of the product's text styles (font and colour), with no background.
+// The font follows the text: a text in a joined script is drawn without the style's letter
+// spacing.
 class StyledLabel : public QLabel {
     Q_OBJECT
 public:
     explicit StyledLabel(const QString& text, const TextStyle& style, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
                          QWidget* parent = nullptr);
 
+    void setText(const QString& text);
     void setStyle(const TextStyle& style);
     const TextStyle& textStyle() const { return style_; }
     // Line height as a multiple of the font size (rich text), 0 = the font's own.
     void setLineHeight(double factor);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    // The font for the text shown now; also catches texts set through a QLabel pointer.
+    void fitFont();
+
     TextStyle style_;
+    // What the applied font was made for: the style as set, and whether the text joins.
+    bool fitted_ = false;
+    bool joined_ = false;
 };
