@@ -26,6 +26,13 @@ void VideoSubtitleView::setText(const QString& text) {
     update();
 }
 
+void VideoSubtitleView::setBottomInset(int pixels) {
+    pixels = std::max(0, pixels);
+    if (pixels == bottomInset_) return;
+    bottomInset_ = pixels;
+    update();
+}
+
 double VideoSubtitleView::scaledFontSize() const {
     const double area = double(width()) * double(height());
     return configuration_.style.size * std::sqrt(std::clamp(area / kReferenceArea, 0.0, 1.0));
@@ -34,7 +41,8 @@ double VideoSubtitleView::scaledFontSize() const {
 QList<VideoSubtitleView::Line> VideoSubtitleView::layoutLines() const {
     QList<Line> lines;
     if (!configuration_.visible || text_.trimmed().isEmpty()) return lines;
-    const QRectF area = QRectF(rect()).marginsRemoved(configuration_.padding.toMarginsF());
+    QRectF area = QRectF(rect()).marginsRemoved(configuration_.padding.toMarginsF());
+    area.setBottom(area.bottom() - bottomInset_);
     if (area.width() <= 0 || area.height() <= 0) return lines;
     QFont font = configuration_.style.font(text_);
     font.setPixelSize(std::max(1, int(std::lround(scaledFontSize()))));
