@@ -71,7 +71,9 @@ TEST_F(SeriesPageScrollTest, ThePageAndTheGridScrollAsOneAreaUnderOneBar) {
     // Up: the grid back to its top first, then the page.
     for (int i = 0; i < 60 && gridBar->value() > 0; ++i) {
         wheel(grid->viewport(), false);
-        if (gridBar->value() > 0) ASSERT_EQ(pageBar->value(), pageBar->maximum());
+        if (gridBar->value() > 0) {
+            ASSERT_EQ(pageBar->value(), pageBar->maximum());
+        }
     }
     ASSERT_EQ(gridBar->value(), 0);
     const int pageAtEnd = pageBar->value();
