@@ -40,11 +40,6 @@ void MarqueeText::setScrollingEnabled(bool enabled) {
     refresh();
 }
 
-void MarqueeText::setElided(bool elided) {
-    elided_ = elided;
-    update();
-}
-
 void MarqueeText::setVelocity(double pixelsPerSecond) { velocity_ = pixelsPerSecond; }
 
 void MarqueeText::setGap(int gap) { gap_ = qMax(0, gap); }
@@ -105,6 +100,5 @@ void MarqueeText::paintEvent(QPaintEvent*) {
         p.drawText(line.translated(period, 0), Qt::AlignLeft | Qt::AlignVCenter, text_);
         return;
     }
-    const QString shown = elided_ ? QFontMetrics(font).elidedText(text_, Qt::ElideRight, width()) : text_;
-    p.drawText(rect(), int(alignment_) | Qt::TextSingleLine, shown);
+    p.drawText(rect(), int(alignment_) | Qt::TextSingleLine, QFontMetrics(font).elidedText(text_, Qt::ElideRight, width()));
 }

@@ -39,7 +39,7 @@ QImage RecordDelegate::fitPicture(const QImage& source, QSize size, ImageFit fit
 }
 
 void RecordDelegate::drawMarquee(QPainter& painter, const RecordItem& item, const QRectF& box, const QString& text,
-                                 bool scrolling, Qt::Alignment alignment, bool elide) {
+                                 bool scrolling, Qt::Alignment alignment) {
     painter.save();
     painter.setFont(fontForText(painter.font(), text));
     const QFontMetricsF metrics(painter.font());
@@ -52,8 +52,7 @@ void RecordDelegate::drawMarquee(QPainter& painter, const RecordItem& item, cons
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         painter.drawText(line.translated(period, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     } else {
-        const QString shown = elide ? metrics.elidedText(text, Qt::ElideRight, box.width()) : text;
-        painter.drawText(box, int(alignment) | Qt::TextSingleLine, shown);
+        painter.drawText(box, int(alignment) | Qt::TextSingleLine, metrics.elidedText(text, Qt::ElideRight, box.width()));
     }
     painter.restore();
 }

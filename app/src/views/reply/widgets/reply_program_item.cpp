@@ -71,8 +71,7 @@ void ReplyProgramItem::paintItem(QPainter& p, const RecordItem& item) const {
     p.setFont(title.font());
     p.setPen(title.color);
     const double titleHeight = lineHeight(title);
-    drawMarquee(p, item, QRectF(inner.left(), y, inner.width(), titleHeight), texts->title, item.selected,
-                Qt::AlignLeft | Qt::AlignVCenter, true);
+    drawMarquee(p, item, QRectF(inner.left(), y, inner.width(), titleHeight), texts->title, item.selected);
     y += titleHeight;
     p.fillRect(QRectF(inner.left(), y, inner.width(), 1), QColor(255, 255, 255, 77));
     y += 1 + kLineSpace;
