@@ -10,26 +10,18 @@ StyledLabel::StyledLabel(const QString& text, const TextStyle& style, Qt::Alignm
 
 void StyledLabel::setText(const QString& text) {
     QLabel::setText(text);
-    fitFont();
-}
-
-void StyledLabel::fitFont() {
-    const bool joined = hasJoiningLetters(text());
-    if (fitted_ && joined == joined_) return;
-    fitted_ = true;
-    joined_ = joined;
-    setFont(style_.font(text()));
+    font_.apply(this, text);
 }
 
 void StyledLabel::paintEvent(QPaintEvent* event) {
-    fitFont();
+    // Also catches a text set through a QLabel pointer.
+    font_.apply(this, text());
     QLabel::paintEvent(event);
 }
 
 void StyledLabel::setStyle(const TextStyle& style) {
-    style_ = style;
-    fitted_ = false;
-    fitFont();
+    font_.setStyle(style);
+    font_.apply(this, text());
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, style.color);
     pal.setColor(QPalette::Text, style.color);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/theme/app_fonts.h"
+#include "shared/widgets/fitted_font.h"
 
 #include <QLabel>
 
@@ -15,7 +16,7 @@ public:
 
     void setText(const QString& text);
     void setStyle(const TextStyle& style);
-    const TextStyle& textStyle() const { return style_; }
+    const TextStyle& textStyle() const { return font_.style(); }
     // Line height as a multiple of the font size (rich text), 0 = the font's own.
     void setLineHeight(double factor);
 
@@ -23,11 +24,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The font for the text shown now; also catches texts set through a QLabel pointer.
-    void fitFont();
-
-    TextStyle style_;
-    // What the applied font was made for: the style as set, and whether the text joins.
-    bool fitted_ = false;
-    bool joined_ = false;
+    FittedFont font_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/theme/app_fonts.h"
+#include "shared/widgets/fitted_font.h"
 
 #include <QLineEdit>
 
@@ -19,7 +20,5 @@ private:
     // Also run at paint time: a new hint comes without a signal.
     void fitFont();
 
-    TextStyle style_;
-    bool fitted_ = false;
-    bool joined_ = false;
+    FittedFont font_;
 };
