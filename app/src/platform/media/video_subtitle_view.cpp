@@ -26,6 +26,13 @@ void VideoSubtitleView::setText(const QString& text) {
     update();
 }
 
+void VideoSubtitleView::setBottomInset(int pixels) {
+    pixels = std::max(0, pixels);
+    if (pixels == bottomInset_) return;
+    bottomInset_ = pixels;
+    update();
+}
+
 double VideoSubtitleView::scaledFontSize() const {
     const double area = double(width()) * double(height());
     return configuration_.style.size * std::sqrt(std::clamp(area / kReferenceArea, 0.0, 1.0));
@@ -34,9 +41,10 @@ double VideoSubtitleView::scaledFontSize() const {
 QList<VideoSubtitleView::Line> VideoSubtitleView::layoutLines() const {
     QList<Line> lines;
     if (!configuration_.visible || text_.trimmed().isEmpty()) return lines;
-    const QRectF area = QRectF(rect()).marginsRemoved(configuration_.padding.toMarginsF());
+    QRectF area = QRectF(rect()).marginsRemoved(configuration_.padding.toMarginsF());
+    area.setBottom(area.bottom() - bottomInset_);
     if (area.width() <= 0 || area.height() <= 0) return lines;
-    QFont font = configuration_.style.font();
+    QFont font = configuration_.style.font(text_);
     font.setPixelSize(std::max(1, int(std::lround(scaledFontSize()))));
 
     // Lay out every paragraph within the width, then stack the lines up from the bottom.
@@ -73,7 +81,7 @@ void VideoSubtitleView::paintEvent(QPaintEvent*) {
     const QList<Line> lines = layoutLines();
     if (lines.isEmpty()) return;
     QPainter painter(this);
-    QFont font = configuration_.style.font();
+    QFont font = configuration_.style.font(text_);
     font.setPixelSize(std::max(1, int(std::lround(scaledFontSize()))));
     painter.setFont(font);
     for (const Line& line : lines) {

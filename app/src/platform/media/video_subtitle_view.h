@@ -28,6 +28,10 @@ public:
     const SubtitleViewConfiguration& configuration() const { return configuration_; }
     void setText(const QString& text);
     QString text() const { return text_; }
+    // Height at the bottom of the view that the lines keep clear of, over the padding: the
+    // player's controls while they are shown.
+    void setBottomInset(int pixels);
+    int bottomInset() const { return bottomInset_; }
 
     // The font size used at this view size.
     double scaledFontSize() const;
@@ -46,4 +50,5 @@ private:
 
     SubtitleViewConfiguration configuration_;
     QString text_;
+    int bottomInset_ = 0;
 };

@@ -7,7 +7,7 @@
 #include <QPainterPath>
 
 namespace {
-QFont toastFont() { return AppFonts::textDarkTheme().titleMedium.font(); }
+QFont toastFont(const QString& text) { return AppFonts::textDarkTheme().titleMedium.font(text); }
 }  // namespace
 
 ToastOverlay::ToastOverlay(QWidget* host) : QWidget(host) {
@@ -45,7 +45,7 @@ QRect ToastOverlay::toastRect() const {
     if (!current_) return {};
     const int left = current_->sideMargin;
     const int width = qMax(0, this->width() - 2 * left);
-    const QFontMetrics metrics(toastFont());
+    const QFontMetrics metrics(toastFont(current_->text));
     const int textWidth = qMax(1, width - 2 * kPadding);
     const QRect textBox = metrics.boundingRect(QRect(0, 0, textWidth, 100000), Qt::AlignHCenter | Qt::TextWordWrap,
                                                current_->text);
@@ -63,7 +63,7 @@ void ToastOverlay::paintEvent(QPaintEvent*) {
     pill.addRoundedRect(QRectF(box), box.height() / 2.0, box.height() / 2.0);
     p.fillPath(pill, QColor(0, 0, 0, 77));  // black at 30 %
     p.setPen(Qt::white);
-    p.setFont(toastFont());
+    p.setFont(toastFont(current_->text));
     p.drawText(box.adjusted(kPadding, kPadding, -kPadding, -kPadding), Qt::AlignCenter | Qt::TextWordWrap,
                current_->text);
 }

@@ -16,11 +16,38 @@ QFont::Weight qtWeight(int cssWeight) {
 }
 
 QFont TextStyle::font() const {
-    QFont f(QString::fromLatin1(AppFonts::family));
+    QFont f;
+    f.setFamilies({QString::fromLatin1(AppFonts::family), QString::fromLatin1(AppFonts::arabicFamily)});
     f.setPixelSize(qMax(1, qRound(size)));
     f.setWeight(qtWeight(weight));
     f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return f;
+}
+
+QFont TextStyle::font(QStringView text) const { return fontForText(font(), text); }
+
+bool hasJoiningLetters(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        // Every joining letter lies at or above the Arabic block.
+        if (c < 0x0600) continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        switch (QChar::joiningType(c)) {
+        case QChar::Joining_Dual:
+        case QChar::Joining_Left:
+        case QChar::Joining_Right: return true;
+        default: break;
+        }
+    }
+    return false;
+}
+
+QFont fontForText(QFont font, QStringView text) {
+    if (hasJoiningLetters(text)) font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    return font;
 }
 
 const TextTheme& AppFonts::textDarkTheme() {

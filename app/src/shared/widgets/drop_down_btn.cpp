@@ -40,9 +40,10 @@ public:
             p->fillPath(light, QColor(255, 255, 255, 20));
         }
         const bool marked = index.row() == marked_();
-        p->setFont(style_.font());
+        const QString entry = index.data().toString();
+        p->setFont(style_.font(entry));
         p->setPen(marked ? QColor::fromRgba(AppColors::accent) : QColor(Qt::white));
-        const QString text = p->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, box.width() - 28);
+        const QString text = p->fontMetrics().elidedText(entry, Qt::ElideRight, box.width() - 28);
         p->drawText(box.adjusted(14, 0, -14, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         p->restore();
     }

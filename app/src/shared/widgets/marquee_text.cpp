@@ -1,5 +1,7 @@
 #include "shared/widgets/marquee_text.h"
 
+#include "shared/theme/app_fonts.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -38,16 +40,13 @@ void MarqueeText::setScrollingEnabled(bool enabled) {
     refresh();
 }
 
-void MarqueeText::setElided(bool elided) {
-    elided_ = elided;
-    update();
-}
-
 void MarqueeText::setVelocity(double pixelsPerSecond) { velocity_ = pixelsPerSecond; }
 
 void MarqueeText::setGap(int gap) { gap_ = qMax(0, gap); }
 
-int MarqueeText::textWidth() const { return qCeil(QFontMetricsF(font()).horizontalAdvance(text_)); }
+QFont MarqueeText::textFont() const { return fontForText(font(), text_); }
+
+int MarqueeText::textWidth() const { return qCeil(QFontMetricsF(textFont()).horizontalAdvance(text_)); }
 
 bool MarqueeText::isScrolling() const { return enabled_ && isVisible() && textWidth() > width(); }
 
@@ -90,7 +89,8 @@ void MarqueeText::changeEvent(QEvent* event) {
 void MarqueeText::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(color_);
-    p.setFont(font());
+    const QFont font = textFont();
+    p.setFont(font);
     p.setClipRect(rect());
     if (isScrolling()) {
         const double x = -offset();
@@ -100,6 +100,5 @@ void MarqueeText::paintEvent(QPaintEvent*) {
         p.drawText(line.translated(period, 0), Qt::AlignLeft | Qt::AlignVCenter, text_);
         return;
     }
-    const QString shown = elided_ ? QFontMetrics(font()).elidedText(text_, Qt::ElideRight, width()) : text_;
-    p.drawText(rect(), int(alignment_) | Qt::TextSingleLine, shown);
+    p.drawText(rect(), int(alignment_) | Qt::TextSingleLine, QFontMetrics(font).elidedText(text_, Qt::ElideRight, width()));
 }

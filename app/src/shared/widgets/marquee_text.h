@@ -7,7 +7,8 @@
 #include <QWidget>
 
 // One line of text that scrolls endlessly (50 px per second by default) while it is wider
-// than its box and scrolling is on; otherwise it stands still, aligned, clipped or elided.
+// than its box and scrolling is on; otherwise it stands still, aligned, ending in "…" when it
+// does not fit.
 // The animation timer runs only while the text actually scrolls and the widget is visible.
 class MarqueeText : public QWidget {
     Q_OBJECT
@@ -24,12 +25,12 @@ public:
     void setAlignment(Qt::Alignment alignment);
     void setScrollingEnabled(bool enabled);
     bool scrollingEnabled() const { return enabled_; }
-    // Still text that does not fit ends in "…" instead of being clipped.
-    void setElided(bool elided);
     void setVelocity(double pixelsPerSecond);
     // Space between the end of the text and its next pass.
     void setGap(int gap);
 
+    // The widget's font as it draws the text (no letter spacing in a joined script).
+    QFont textFont() const;
     // Scrolling now: enabled, visible, and the text is wider than the box.
     bool isScrolling() const;
     int textWidth() const;
@@ -52,7 +53,6 @@ private:
     QColor color_ = Qt::white;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     bool enabled_ = true;
-    bool elided_ = false;
     double velocity_ = kDefaultVelocity;
     int gap_ = 40;
     QTimer tick_;

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_fonts.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/styled_line_edit.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,9 +18,8 @@ NormalInputWidget::NormalInputWidget(const QString& label, const QString& hint, 
     boxArea_ = new QWidget(this);
     boxArea_->setFixedHeight(boxHeight);
     boxArea_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    field_ = new QLineEdit(boxArea_);
+    field_ = new StyledLineEdit(body, boxArea_);
     field_->setFrame(false);
-    field_->setFont(body.font());
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: white; }"));
     QPalette pal = field_->palette();
     pal.setColor(QPalette::PlaceholderText, QColor::fromRgba(0x89FFFFFF));

@@ -1,6 +1,7 @@
 #include "shared/widgets/record_delegate.h"
 
 #include "platform/ui/asset_image.h"
+#include "shared/theme/app_fonts.h"
 #include "shared/widgets/record_view.h"
 
 #include <QFontMetricsF>
@@ -38,10 +39,11 @@ QImage RecordDelegate::fitPicture(const QImage& source, QSize size, ImageFit fit
 }
 
 void RecordDelegate::drawMarquee(QPainter& painter, const RecordItem& item, const QRectF& box, const QString& text,
-                                 bool scrolling, Qt::Alignment alignment, bool elide) {
+                                 bool scrolling, Qt::Alignment alignment) {
+    painter.save();
+    painter.setFont(fontForText(painter.font(), text));
     const QFontMetricsF metrics(painter.font());
     const double width = metrics.horizontalAdvance(text);
-    painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
     if (scrolling && item.view && width > box.width()) {
         const double period = std::ceil(width) + kMarqueeGap;
@@ -50,8 +52,7 @@ void RecordDelegate::drawMarquee(QPainter& painter, const RecordItem& item, cons
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         painter.drawText(line.translated(period, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     } else {
-        const QString shown = elide ? metrics.elidedText(text, Qt::ElideRight, box.width()) : text;
-        painter.drawText(box, int(alignment) | Qt::TextSingleLine, shown);
+        painter.drawText(box, int(alignment) | Qt::TextSingleLine, metrics.elidedText(text, Qt::ElideRight, box.width()));
     }
     painter.restore();
 }

@@ -78,10 +78,10 @@ public:
     // Helpers for paintItem().
     // One line of `text` in the painter's font and pen inside `box`. While `scrolling` and the
     // text is wider than the box it runs as an endless marquee (50 px per second, the
-    // marquee of the shared controls); otherwise it stands by `alignment`, elided with "…"
-    // when `elide` is set, else clipped.
+    // marquee of the shared controls); otherwise it stands by `alignment`, ending in "…" when
+    // it does not fit.
     static void drawMarquee(QPainter& painter, const RecordItem& item, const QRectF& box, const QString& text, bool scrolling,
-                            Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool elide = false);
+                            Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     // The row's picture in `box` (unscaled when the box has the size pictureSize() gave);
     // `placeholder` (may be null) stands in while it loads or when the row has none, `error`
     // when it failed (the placeholder when `error` is null). Placeholders are drawn as given:

@@ -4,6 +4,7 @@
 #include "platform/ui/retranslation.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"
+#include "shared/widgets/styled_line_edit.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -53,9 +54,8 @@ SearchView::SearchView(Params params, QWidget* parent) : QWidget(parent), params
     setFixedHeight(kHeight + 3);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    field_ = new QLineEdit(this);
+    field_ = new StyledLineEdit(AppFonts::textDarkTheme().bodyMedium, this);
     field_->setFrame(false);
-    field_->setFont(AppFonts::textDarkTheme().bodyMedium.font());
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: white;"
                                          " padding-bottom: 5px; }"));
     QPalette pal = field_->palette();

@@ -8,9 +8,20 @@ StyledLabel::StyledLabel(const QString& text, const TextStyle& style, Qt::Alignm
     setStyle(style);
 }
 
+void StyledLabel::setText(const QString& text) {
+    QLabel::setText(text);
+    font_.apply(this, text);
+}
+
+void StyledLabel::paintEvent(QPaintEvent* event) {
+    // Also catches a text set through a QLabel pointer.
+    font_.apply(this, text());
+    QLabel::paintEvent(event);
+}
+
 void StyledLabel::setStyle(const TextStyle& style) {
-    style_ = style;
-    setFont(style.font());
+    font_.setStyle(style);
+    font_.apply(this, text());
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, style.color);
     pal.setColor(QPalette::Text, style.color);

@@ -101,12 +101,11 @@ void TabStrip::setCurrentIndex(int index) {
 }
 
 void TabStrip::relayout() {
-    const QFontMetrics metrics(params_.labelStyle.font());
     lefts_.clear();
     int x = 0;
     for (const QString& label : params_.labels) {
         lefts_ << x;
-        x += metrics.horizontalAdvance(label) + 2 * params_.tabPadding;
+        x += QFontMetrics(params_.labelStyle.font(label)).horizontalAdvance(label) + 2 * params_.tabPadding;
     }
     lefts_ << x;
     // The row fills the strip at least, so the divider runs under all of it.
@@ -165,8 +164,8 @@ void TabStrip::paintRow(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRect all = widget()->rect();
     if (params_.divider) p.fillRect(QRect(all.left(), all.bottom(), all.width(), 1), QColor(255, 255, 255, 31));
-    p.setFont(params_.labelStyle.font());
     for (int i = 0; i < count(); ++i) {
+        p.setFont(params_.labelStyle.font(params_.labels[i]));
         QColor color = i == params_.currentIndex ? params_.selectedColor : params_.idleColor;
         if (i == hovered_ && i != params_.currentIndex) color = color.lighter(125);
         p.setPen(color);

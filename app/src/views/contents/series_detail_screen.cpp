@@ -20,6 +20,7 @@
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"
 #include "shared/widgets/back_btn.h"
+#include "shared/widgets/chained_scroll.h"
 #include "shared/widgets/loading_widget.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/record_grid_view.h"
@@ -160,6 +161,8 @@ SeriesDetailScreen::SeriesDetailScreen(ContentsType contentType, ContentModelPtr
     column->addWidget(gridArea_);
     column->addStretch(1);
     scroll_->setWidget(page);
+    // The page and the grid scroll as one column, under the page's one bar.
+    new ChainedScroll(scroll_, grid_);
     // The scroll area makes its widget paint the window colour; the page's cover shows here.
     page->setAutoFillBackground(false);
 

@@ -3,6 +3,7 @@
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"
 #include "shared/widgets/styled_label.h"
+#include "views/widgets/selectable_text.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -14,19 +15,27 @@ constexpr QRgb kBoxColor = 0xFF1A2332;
 constexpr QRgb kHeaderColor = 0xE2DF095B;
 constexpr double kRadius = 8;
 
-QLabel* addRow(QVBoxLayout* rows, const QString& label, const QString& value, bool isSelectable) {
+TextStyle rowStyle() { return AppFonts::textDarkTheme().titleMedium.withSize(18).withColor(Qt::white); }
+
+// A row of the label and its value in two equal halves. Both stay within their half: the
+// label wraps between words, a value (a long device key) wraps where its line ends.
+template <typename Value>
+Value* addRow(QVBoxLayout* rows, const QString& label, Value* value) {
     auto* row = new QHBoxLayout;
     row->setSpacing(20);
-    const TextStyle base = AppFonts::textDarkTheme().titleMedium.withSize(18).withColor(Qt::white);
-    auto* name = new StyledLabel(label, base);
-    auto* shown = new StyledLabel(value, base.withWeight(AppFonts::fontWeightBold));
-    if (isSelectable) {
-        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        shown->setCursor(Qt::IBeamCursor);
-    }
+    auto* name = new StyledLabel(label, rowStyle());
+    name->setWordWrap(true);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    value->setSizePolicy(QSizePolicy::Ignored, value->sizePolicy().verticalPolicy());
     row->addWidget(name, 1);
-    row->addWidget(shown, 1);
+    row->addWidget(value, 1);
     rows->addLayout(row);
+    return value;
+}
+
+SelectableText* selectableValue(const QString& value) {
+    auto* shown = new SelectableText(value, rowStyle().withWeight(AppFonts::fontWeightBold));
+    shown->viewport()->setCursor(Qt::IBeamCursor);
     return shown;
 }
 }  // namespace
@@ -50,11 +59,13 @@ AccountInfoView::AccountInfoView(const QString& macAddress, const QString& devic
     rows->setSpacing(0);
     // Rows spread evenly over the height below the header.
     rows->addStretch(1);
-    mac_ = addRow(rows, loc().mac_address(), macAddress, true);
+    mac_ = addRow(rows, loc().mac_address(), selectableValue(macAddress));
     rows->addStretch(2);
-    key_ = addRow(rows, loc().device_key(), deviceKey, true);
+    key_ = addRow(rows, loc().device_key(), selectableValue(deviceKey));
     rows->addStretch(2);
-    expiry_ = addRow(rows, loc().playlist_expire_date(), expiry, false);
+    auto* expiryText = new StyledLabel(expiry, rowStyle().withWeight(AppFonts::fontWeightBold));
+    expiryText->setWordWrap(true);
+    expiry_ = addRow(rows, loc().playlist_expire_date(), expiryText);
     rows->addStretch(1);
     column->addLayout(rows, 1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/widgets/selectable_text.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -17,15 +19,15 @@ public:
     AccountInfoView(const QString& macAddress, const QString& deviceKey, const QString& expiry,
                     QWidget* parent = nullptr);
 
-    QLabel* macAddressValue() const { return mac_; }
-    QLabel* deviceKeyValue() const { return key_; }
+    SelectableText* macAddressValue() const { return mac_; }
+    SelectableText* deviceKeyValue() const { return key_; }
     QLabel* expiryValue() const { return expiry_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* mac_;
-    QLabel* key_;
+    SelectableText* mac_;
+    SelectableText* key_;
     QLabel* expiry_;
 };

@@ -30,7 +30,7 @@ void ElidedTitle::setFitsLines(bool fits) {
 
 int ElidedTitle::heightForWidth(int width) const {
     if (!fitsLines_) return QWidget::heightForWidth(width);
-    return QFontMetrics(style_.font()).lineSpacing() * int(linesAt(width).size());
+    return QFontMetrics(style_.font(text_)).lineSpacing() * int(linesAt(width).size());
 }
 
 QStringList ElidedTitle::lines() const { return linesAt(width()); }
@@ -38,7 +38,7 @@ QStringList ElidedTitle::lines() const { return linesAt(width()); }
 QStringList ElidedTitle::linesAt(int width) const {
     QStringList out;
     if (text_.isEmpty() || width <= 0) return out;
-    const QFont font = style_.font();
+    const QFont font = style_.font(text_);
     const QFontMetrics metrics(font);
     QTextLayout layout(text_, font);
     QTextOption option;
@@ -61,21 +61,21 @@ QStringList ElidedTitle::linesAt(int width) const {
 }
 
 QSize ElidedTitle::sizeHint() const {
-    const QFontMetrics metrics(style_.font());
+    const QFontMetrics metrics(style_.font(text_));
     const int lineCount = fitsLines_ && width() > 0 ? int(lines().size()) : maxLines_;
     // Whole pixels rounded up: a box of the rounded-down advance cuts the text's last letter.
-    return {qCeil(QFontMetricsF(style_.font()).horizontalAdvance(text_)), metrics.lineSpacing() * lineCount};
+    return {qCeil(QFontMetricsF(style_.font(text_)).horizontalAdvance(text_)), metrics.lineSpacing() * lineCount};
 }
 
-QSize ElidedTitle::minimumSizeHint() const { return {0, QFontMetrics(style_.font()).lineSpacing()}; }
+QSize ElidedTitle::minimumSizeHint() const { return {0, QFontMetrics(style_.font(text_)).lineSpacing()}; }
 
 void ElidedTitle::paintEvent(QPaintEvent*) {
     const QStringList shown = lines();
     if (shown.isEmpty()) return;
     QPainter painter(this);
-    painter.setFont(style_.font());
+    painter.setFont(style_.font(text_));
     painter.setPen(style_.color);
-    const QFontMetrics metrics(style_.font());
+    const QFontMetrics metrics(style_.font(text_));
     const int total = metrics.lineSpacing() * int(shown.size());
     int y = (alignment_ & Qt::AlignTop) ? 0 : (height() - total) / 2;
     for (const QString& line : shown) {

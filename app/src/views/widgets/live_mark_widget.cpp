@@ -23,7 +23,7 @@ LiveMarkWidget::LiveMarkWidget(QWidget* parent) : QWidget(parent) {
 }
 
 QSize LiveMarkWidget::sizeHint() const {
-    const QFontMetrics metrics(badgeStyle().font());
+    const QFontMetrics metrics(badgeStyle().font(label()));
     return {metrics.horizontalAdvance(label()) + 2 * kPadX + kGap, metrics.height() + 2 * kPadY};
 }
 
@@ -36,7 +36,7 @@ void LiveMarkWidget::paintEvent(QPaintEvent*) {
     painter.setBrush(QColor::fromRgba(kColor));
     painter.drawRoundedRect(badgeRect(), kRadius, kRadius);
     const TextStyle s = badgeStyle();
-    painter.setFont(s.font());
+    painter.setFont(s.font(label()));
     painter.setPen(s.color);
     painter.drawText(badgeRect(), Qt::AlignCenter, label());
 }

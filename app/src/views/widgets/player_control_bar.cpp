@@ -502,6 +502,9 @@ void PlayerControlBar::selectEpisod() {
     options.color = Qt::transparent;
     options.topRadius = 0;
     strip_ = BottomSheet::open(this, strip, options);
+    if (BottomSheet* sheet = BottomSheet::of(strip_.page()))
+        connect(sheet, &BottomSheet::raisedUp, this, &PlayerControlBar::keepSubtitlesClear);
+    strip_.onClosed(this, [this] { keepSubtitlesClear(); });
 }
 
 void PlayerControlBar::setPictureMode(bool on) {
@@ -645,6 +648,7 @@ void PlayerControlBar::refresh() {
     else setCursor(Qt::BlankCursor);
     // The bottom bar grows with the programme lines of a live channel.
     if (shown) relayout();
+    else keepSubtitlesClear();
     emit rebuilt();
 }
 
@@ -668,6 +672,23 @@ void PlayerControlBar::relayout() {
     dragArea_->setGeometry(pipOverlay_->rect());
     statusView_->lower();
     drawer_->raise();
+    keepSubtitlesClear();
+}
+
+void PlayerControlBar::keepSubtitlesClear() {
+    VideoView* view = VideoView::of(this);
+    if (!view) return;
+    // The subtitle lines stand above whatever covers the bottom of the video: the bottom bar
+    // while the controls are shown, the episode strip while it is open.
+    VideoSubtitleView* lines = view->subtitleView();
+    const auto coveredFrom = [lines](const QWidget* widget, QPoint top) {
+        return lines->height() - lines->mapFromGlobal(widget->mapToGlobal(top)).y();
+    };
+    int covered = 0;
+    if (!bottomBar_->isHidden()) covered = coveredFrom(bottomBar_, QPoint(0, 0));
+    if (BottomSheet* sheet = strip_.isOpen() ? BottomSheet::of(strip_.page()) : nullptr; sheet && sheet->isRaised())
+        covered = std::max(covered, coveredFrom(sheet, sheet->openSheetGeometry().topLeft()));
+    lines->setBottomInset(covered);
 }
 
 void PlayerControlBar::resizeEvent(QResizeEvent*) { relayout(); }

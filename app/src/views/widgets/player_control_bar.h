@@ -207,6 +207,7 @@ private:
     void refresh();
     void refreshInfo(qint64 now);
     void relayout();
+    void keepSubtitlesClear();
     PlayerKeys::Context keyContext() const;
 
     QPointer<MediaPlayer> player_;

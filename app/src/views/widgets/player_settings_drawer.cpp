@@ -82,7 +82,7 @@ void DrawerChoiceRow::paintEvent(QPaintEvent*) {
         x += kPictureSize + 12;
     }
     const TextStyle style = AppFonts::textDarkTheme().bodyLarge;
-    painter.setFont(style.font());
+    painter.setFont(style.font(label_));
     painter.setPen(style.color);
     painter.drawText(QRectF(x, 0, width() - x - 8, height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
 }

@@ -10,6 +10,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kLeftPadding = 20;
@@ -24,6 +27,20 @@ TextStyle rowStyle(bool selected) {
     const TextStyle base = AppFonts::textDarkTheme().bodyMedium;
     return selected ? base.withSize(20).withWeight(AppFonts::fontWeightBold).withColor(Qt::white)
                     : base.withSize(18).withWeight(AppFonts::fontWeightMedium).withColor(QColor(255, 255, 255, 153));
+}
+
+// Width of the number column: the widest number the list can show, in the larger of the two
+// row styles, so that every logo starts at one left edge, for rows 1 and 100 alike and for the
+// selected row's larger number.
+double numberColumnWidth(int rowCount) {
+    int digits = 1;
+    for (int n = rowCount; n >= 10; n /= 10) ++digits;
+    double widest = 0;
+    for (const bool selected : {false, true}) {
+        const QFontMetricsF metrics(rowStyle(selected).font());
+        for (char digit = '0'; digit <= '9'; ++digit) widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+    }
+    return std::ceil(widest * digits);
 }
 
 const CategoryModel* categoryOf(const ChannelModel& channel, const QList<CategoryModelPtr>& catalogue) {
@@ -87,7 +104,7 @@ void ChannelItem::paintItem(QPainter& p, const RecordItem& item) const {
     p.setFont(style.font());
     p.setPen(style.color);
     const QString number = QString::number(item.row + 1);
-    const double numberWidth = std::ceil(QFontMetricsF(p.font()).horizontalAdvance(number));
+    const double numberWidth = numberColumnWidth(item.index.model() ? item.index.model()->rowCount() : item.row + 1);
     double x = box.left() + kLeftPadding;
     p.drawText(QRectF(x, box.top(), numberWidth, box.height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, number);
     x += numberWidth + kNumberGap;

@@ -13,8 +13,9 @@
 class QWidget;
 
 // How a channel row looks: its number (the row + 1), the channel's logo, the catch-up clock,
-// the title (a marquee while the row is selected or hovered), and the favourite mark, or the
-// streaming mark on the selected row. Rows are painted by this delegate inside a ChannelList,
+// the title (a marquee while the row is selected or hovered, else one line ending in "…" when
+// it does not fit), and the favourite mark, or the streaming mark on the selected row. The
+// numbers take a column as wide as the list's widest one, so the logos stand one under another. Rows are painted by this delegate inside a ChannelList,
 // never one widget per channel; the live TV and catch-up screens both use it.
 //
 // A tap opens a channel through `select`: the parental PIN first for a channel whose own

@@ -40,15 +40,15 @@ void ProgramItem::paintItem(QPainter& p, const RecordItem& item) const {
     const Texts* texts = list->textsAt(item.row);
     if (!texts) return;
     const TextStyle style = rowStyle(item.selected);
-    p.setFont(style.font());
     p.setPen(style.color);
-    const QFontMetricsF metrics(p.font());
+    p.setFont(style.font(texts->times));
     const QRectF line(item.rect.left(), item.rect.top(), item.rect.width(), item.rect.height() - kSpaceBelow);
-    const double timesWidth = std::ceil(metrics.horizontalAdvance(texts->times));
+    const double timesWidth = std::ceil(QFontMetricsF(p.font()).horizontalAdvance(texts->times));
     p.drawText(QRectF(line.left(), line.top(), timesWidth, line.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                texts->times);
     const double titleLeft = line.left() + timesWidth + kGap;
     const double titleWidth = qMax(0.0, line.right() - titleLeft);
+    p.setFont(style.font(texts->title));
     p.drawText(QRectF(titleLeft, line.top(), titleWidth, line.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               metrics.elidedText(texts->title, Qt::ElideRight, titleWidth));
+               QFontMetricsF(p.font()).elidedText(texts->title, Qt::ElideRight, titleWidth));
 }

@@ -37,7 +37,7 @@ QSize CastItem::pictureSize(const QRect& itemRect) const { return circleBox(item
 QStringList CastItem::nameLines(const QString& name, double width) const {
     QStringList lines;
     if (name.isEmpty() || width <= 0) return lines;
-    const QFont font = nameStyle(large_).font();
+    const QFont font = nameStyle(large_).font(name);
     QTextLayout layout(name, font);
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -101,7 +101,7 @@ void CastItem::paintItem(QPainter& p, const RecordItem& item) const {
         }
     }
     const TextStyle style = nameStyle(large_);
-    p.setFont(style.font());
+    p.setFont(style.font(member->name));
     p.setPen(style.color);
     const QRectF box = nameBox(item.rect);
     const QStringList lines = nameLines(member->name, box.width());

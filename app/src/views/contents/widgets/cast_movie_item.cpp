@@ -34,14 +34,14 @@ QRectF CastMovieItem::bandBox(const QRectF& itemRect, bool selected) const {
     return QRectF(poster.left(), poster.bottom() - height, poster.width(), height);
 }
 
-QFont CastMovieItem::titleFont() const {
-    return AppFonts::textDarkTheme().bodyMedium.withSize(large_ ? 15 : 13).withWeight(AppFonts::fontWeightMedium).font();
+QFont CastMovieItem::titleFont(const QString& title) const {
+    return AppFonts::textDarkTheme().bodyMedium.withSize(large_ ? 15 : 13).withWeight(AppFonts::fontWeightMedium).font(title);
 }
 
 QStringList CastMovieItem::titleLines(const QString& title, double width) const {
     QStringList lines;
     if (title.isEmpty() || width <= 0) return lines;
-    const QFont font = titleFont();
+    const QFont font = titleFont(title);
     const QFontMetricsF metrics(font);
     QTextLayout layout(title, font);
     QTextOption option(Qt::AlignHCenter);
@@ -108,10 +108,10 @@ void CastMovieItem::paintItem(QPainter& p, const RecordItem& item) const {
     p.setClipPath(clip, Qt::IntersectClip);
     p.fillRect(band, QColor(0, 0, 0, 170));
     p.restore();
-    p.setFont(titleFont());
+    p.setFont(titleFont(movie->title));
     p.setPen(Qt::white);
     const QStringList lines = titleLines(movie->title, band.width() - 8);
-    const double lineHeight = QFontMetricsF(titleFont()).lineSpacing();
+    const double lineHeight = QFontMetricsF(p.font()).lineSpacing();
     double y = band.center().y() - lines.size() * lineHeight / 2;
     for (const QString& line : lines) {
         p.drawText(QRectF(band.left() + 4, y, band.width() - 8, lineHeight), Qt::AlignCenter | Qt::TextSingleLine, line);

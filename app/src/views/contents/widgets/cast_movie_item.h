@@ -33,7 +33,7 @@ public:
     void paintItem(QPainter& painter, const RecordItem& item) const override;
 
 private:
-    QFont titleFont() const;
+    QFont titleFont(const QString& title) const;
     const QImage& placeholder(QSize size, qreal ratio) const;
 
     bool large_ = false;

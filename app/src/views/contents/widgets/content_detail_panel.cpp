@@ -63,7 +63,7 @@ QStringList ContentDetailPanel::firstLine() const {
 QStringList ContentDetailPanel::layoutPlot(double width, double* lineHeight) const {
     QStringList lines;
     if (texts_.plot.isEmpty() || width <= 0) return lines;
-    const QFont font = plotStyle().font();
+    const QFont font = plotStyle().font(texts_.plot);
     const QFontMetricsF metrics(font);
     if (lineHeight) *lineHeight = metrics.lineSpacing();
     QTextLayout layout(texts_.plot, font);
@@ -92,15 +92,14 @@ void ContentDetailPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const TextStyle body = bodyStyle();
-    const QFont bodyFont = body.font();
-    const QFontMetricsF bodyMetrics(bodyFont);
+    const QFontMetricsF bodyMetrics(body.font());
     const qreal ratio = devicePixelRatioF();
     double x = 0;
 
     const auto text = [&](const QString& value) {
-        p.setFont(bodyFont);
+        p.setFont(body.font(value));
         p.setPen(body.color);
-        const double w = bodyMetrics.horizontalAdvance(value);
+        const double w = QFontMetricsF(p.font()).horizontalAdvance(value);
         p.drawText(QRectF(x, 0, w + 1, kLineHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, value);
         x += w + kGap;
     };
@@ -114,7 +113,7 @@ void ContentDetailPanel::paintEvent(QPaintEvent*) {
     };
     const auto chip = [&](const QString& value) {
         const TextStyle style = chipStyle();
-        const QFont font = style.font();
+        const QFont font = style.font(value);
         const double w = QFontMetricsF(font).horizontalAdvance(value) + 12;
         const QRectF box(x, (kLineHeight - 20) / 2, w, 20);
         p.setPen(QPen(QColor(255, 255, 255, 138), 1));
@@ -141,7 +140,7 @@ void ContentDetailPanel::paintEvent(QPaintEvent*) {
 
     double lineHeight = bodyMetrics.lineSpacing();
     const QStringList plot = layoutPlot(width(), &lineHeight);
-    p.setFont(plotStyle().font());
+    p.setFont(plotStyle().font(texts_.plot));
     p.setPen(body.color);
     double y = kPlotTop;
     for (const QString& line : plot) {
@@ -153,9 +152,9 @@ void ContentDetailPanel::paintEvent(QPaintEvent*) {
         const double top = height() - kLineHeight - 4;
         const double w = picture(kGenrePicture, 0, top + kLineHeight / 2);
         const double left = w + 8;
-        p.setFont(bodyFont);
+        p.setFont(body.font(texts_.genre));
         p.setPen(body.color);
         p.drawText(QRectF(left, top, width() - left, kLineHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   bodyMetrics.elidedText(texts_.genre, Qt::ElideRight, width() - left));
+                   QFontMetricsF(p.font()).elidedText(texts_.genre, Qt::ElideRight, width() - left));
     }
 }

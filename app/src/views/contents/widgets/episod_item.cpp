@@ -112,7 +112,7 @@ void EpisodItem::paintItem(QPainter& p, const RecordItem& item) const {
     y += kChipHeight + kLineGap;
 
     const TextStyle title = titleStyle();
-    p.setFont(title.font());
+    p.setFont(title.font(episod->title));
     p.setPen(title.color);
     const double titleHeight = lineHeight(title);
     p.drawText(QRectF(frame.left(), y, frame.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -120,7 +120,7 @@ void EpisodItem::paintItem(QPainter& p, const RecordItem& item) const {
     y += titleHeight + kLineGap;
 
     const TextStyle overview = overviewStyle();
-    p.setFont(overview.font());
+    p.setFont(overview.font(episod->overview));
     p.setPen(overview.color);
     const double overviewHeight = lineHeight(overview);
     for (const QString& line : wrapped(episod->overview, p.font(), frame.width(), 2)) {

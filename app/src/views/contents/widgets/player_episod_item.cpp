@@ -18,6 +18,12 @@ PlayerEpisodItem::PlayerEpisodItem(QAbstractItemView* view) : QStyledItemDelegat
 
 QFont PlayerEpisodItem::titleFont() const { return AppFonts::textDarkTheme().titleMedium.withWeight(AppFonts::fontWeightBold).font(); }
 
+QFont PlayerEpisodItem::titleFont(const QString& title) const { return fontForText(titleFont(), title); }
+
+QString PlayerEpisodItem::shownTitle(const QString& title, const QRect& tile) const {
+    return QFontMetrics(titleFont(title)).elidedText(title, Qt::ElideRight, titleRect(tile).width());
+}
+
 QRect PlayerEpisodItem::titleRect(const QRect& tile) const {
     const int h = QFontMetrics(titleFont()).height();
     return QRect(tile.x(), tile.bottom() + 1 - h, tile.width() - kRightSpace, h);
@@ -33,11 +39,11 @@ QSize PlayerEpisodItem::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
 }
 
 bool PlayerEpisodItem::titleScrolls(const QString& title) const {
-    return QFontMetrics(titleFont()).horizontalAdvance(title) > tileWidth() - kRightSpace;
+    return QFontMetrics(titleFont(title)).horizontalAdvance(title) > tileWidth() - kRightSpace;
 }
 
 double PlayerEpisodItem::titleOffset(const QString& title) const {
-    const int cycle = QFontMetrics(titleFont()).horizontalAdvance(title) + kTitleGapAfter;
+    const int cycle = QFontMetrics(titleFont(title)).horizontalAdvance(title) + kTitleGapAfter;
     if (cycle <= 0) return 0;
     const double travelled = clock_.elapsed() / 1000.0 * kTitleVelocity;
     return std::fmod(travelled, double(cycle));
@@ -87,16 +93,17 @@ void PlayerEpisodItem::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawRoundedRect(box, kRadius, kRadius);
 
     const QRect title = titleRect(option.rect);
-    painter->setFont(titleFont());
+    painter->setFont(titleFont(episod->title));
     painter->setPen(Qt::white);
-    painter->setClipRect(title);
-    if (titleScrolls(episod->title)) {
+    painter->setClipRect(title, Qt::IntersectClip);
+    if ((selected || hovered) && titleScrolls(episod->title)) {
         const double offset = titleOffset(episod->title);
-        const int width = QFontMetrics(titleFont()).horizontalAdvance(episod->title);
+        const int width = painter->fontMetrics().horizontalAdvance(episod->title);
         for (double x = title.x() - offset; x < title.right(); x += width + kTitleGapAfter)
-            painter->drawText(QRectF(x, title.y(), width + 1, title.height()), Qt::AlignLeft | Qt::AlignVCenter, episod->title);
+            painter->drawText(QRectF(x, title.y(), width + 1, title.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                              episod->title);
     } else {
-        painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter, episod->title);
+        painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownTitle(episod->title, option.rect));
     }
     painter->restore();
 }

@@ -9,7 +9,8 @@ class QAbstractItemView;
 
 // One tile of the episode strip, painted: the episode's picture in a border that marks the
 // tile (accent while the pointer is over it, white when marked, faint white otherwise) and
-// its title under it, scrolling endlessly while it is wider than the tile. Pictures are asked
+// its title under it, within the tile: a title wider than the tile ends in "…", and scrolls
+// endlessly inside the tile while the tile is marked or under the pointer. Pictures are asked
 // for only when a tile is painted, so only tiles on screen load theirs.
 class PlayerEpisodItem : public QStyledItemDelegate {
     Q_OBJECT
@@ -34,10 +35,16 @@ public:
     QRect pictureRect(const QRect& tile) const;
     QRect titleRect(const QRect& tile) const;
 
-    // Whether a title needs scrolling at the tile width (the view's timer runs only then).
+    // Whether a title is wider than its box: it is elided, or scrolls on a marked or hovered
+    // tile (the view's timer runs only then).
     bool titleScrolls(const QString& title) const;
     QFont titleFont() const;
+    QFont titleFont(const QString& title) const;
+    // The title as a still tile of `tile`'s rectangle shows it.
+    QString shownTitle(const QString& title, const QRect& tile) const;
     double titleOffset(const QString& title) const;
+    // A newly marked or hovered tile's title scrolls from its start.
+    void restartTitles() { clock_.restart(); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

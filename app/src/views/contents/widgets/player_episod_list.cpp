@@ -53,6 +53,11 @@ PlayerEpisodList::PlayerEpisodList(EpisodsBloc* episods, std::function<void(int)
     tiles_ = new PlayerEpisodItem(list_);
     list_->setItemDelegate(tiles_);
     list_->viewport()->installEventFilter(this);
+    // Another tile marked or under the pointer: its title starts scrolling from its start.
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] {
+        tiles_->restartTitles();
+        updateMarquee();
+    });
     connect(list_, &QListView::entered, this, [this](const QModelIndex& index) { model_->setHovered(index.row()); });
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { selectEpisod(index.row()); });
 
@@ -148,12 +153,11 @@ void PlayerEpisodList::scrollToTile(int tile) {
 }
 
 void PlayerEpisodList::updateMarquee() {
+    // Only the marked and the hovered tile scroll their titles.
     bool scrolls = false;
-    for (const EpisodModelPtr& episod : model_->episods()) {
-        if (episod && tiles_->titleScrolls(episod->title)) {
-            scrolls = true;
-            break;
-        }
+    for (const int row : {model_->selected(), model_->hovered()}) {
+        const EpisodModelPtr episod = model_->episods().value(row);
+        if (episod && tiles_->titleScrolls(episod->title)) scrolls = true;
     }
     if (scrolls && isVisible()) marquee_.start();
     else marquee_.stop();

@@ -49,7 +49,7 @@ void ReplyProgramDetail::layOutDescription() {
     lines_.clear();
     const QString text = texts_.description;
     const double width = qMax(1, this->width());
-    const QFont font = descriptionStyle().font();
+    const QFont font = descriptionStyle().font(text);
     const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
     QTextOption option;
@@ -84,7 +84,7 @@ void ReplyProgramDetail::paintEvent(QPaintEvent*) {
     fade.setColorAt(2.0 / 3, QColor(255, 255, 255, 138));
     fade.setColorAt(5.0 / 6, QColor(255, 255, 255, 66));
     fade.setColorAt(1, QColor(255, 255, 255, 0));
-    p.setFont(titleStyle().font());
+    p.setFont(titleStyle().font(texts_.title));
     p.setPen(QPen(QBrush(fade), 1));
     const int th = titleHeight();
     p.drawText(QRectF(0, 0, w, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texts_.title);
@@ -94,7 +94,7 @@ void ReplyProgramDetail::paintEvent(QPaintEvent*) {
     double x = 0;
     const auto piece = [&](const QString& text, QColor color) {
         const TextStyle s = rowStyle(color);
-        p.setFont(s.font());
+        p.setFont(s.font(text));
         p.setPen(s.color);
         const double advance = std::ceil(QFontMetricsF(p.font()).horizontalAdvance(text));
         p.drawText(QRectF(x, th, advance, rh), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
@@ -111,7 +111,7 @@ void ReplyProgramDetail::paintEvent(QPaintEvent*) {
     piece(texts_.duration, Qt::white);
 
     const TextStyle d = descriptionStyle();
-    p.setFont(d.font());
+    p.setFont(d.font(texts_.description));
     p.setPen(d.color);
     const double lh = QFontMetricsF(p.font()).height();
     double y = th + rh;

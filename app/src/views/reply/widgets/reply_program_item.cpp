@@ -71,8 +71,7 @@ void ReplyProgramItem::paintItem(QPainter& p, const RecordItem& item) const {
     p.setFont(title.font());
     p.setPen(title.color);
     const double titleHeight = lineHeight(title);
-    drawMarquee(p, item, QRectF(inner.left(), y, inner.width(), titleHeight), texts->title, item.selected,
-                Qt::AlignLeft | Qt::AlignVCenter, true);
+    drawMarquee(p, item, QRectF(inner.left(), y, inner.width(), titleHeight), texts->title, item.selected);
     y += titleHeight;
     p.fillRect(QRectF(inner.left(), y, inner.width(), 1), QColor(255, 255, 255, 77));
     y += 1 + kLineSpace;
@@ -83,7 +82,7 @@ void ReplyProgramItem::paintItem(QPainter& p, const RecordItem& item) const {
     const QPixmap timer = AssetImage::pixmap(QString::fromLatin1(kTimerPicture), QSize(kTimerHeight, kTimerHeight), Qt::white, ratio);
     const QSizeF timerSize = timer.deviceIndependentSize();
     p.drawPixmap(QPointF(inner.left(), y + (rowHeight - timerSize.height()) / 2), timer);
-    p.setFont(duration.font());
+    p.setFont(duration.font(texts->duration));
     p.setPen(duration.color);
     const double textLeft = inner.left() + timerSize.width() + kTimerGap;
     p.drawText(QRectF(textLeft, y, qMax(0.0, inner.right() - textLeft), rowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -91,7 +90,7 @@ void ReplyProgramItem::paintItem(QPainter& p, const RecordItem& item) const {
     y += rowHeight;
 
     for (const auto& [text, s] : {std::pair{&texts->start, startStyle()}, std::pair{&texts->end, endStyle()}}) {
-        p.setFont(s.font());
+        p.setFont(s.font(*text));
         p.setPen(s.color);
         const double h = lineHeight(s);
         const QFontMetricsF metrics(p.font());

@@ -55,7 +55,7 @@ void SearchChannelItem::paintItem(QPainter& p, const RecordItem& item) const {
                                 .withColor(Qt::white);
     p.setFont(style.font());
     p.setPen(style.color);
-    drawMarquee(p, item, titleBox(tile), channel->title, item.selected, Qt::AlignHCenter | Qt::AlignVCenter, true);
+    drawMarquee(p, item, titleBox(tile), channel->title, item.selected, Qt::AlignHCenter | Qt::AlignVCenter);
 
     p.setPen(QPen(item.selected ? QColor(Qt::white) : QColor(Qt::transparent), kBorder));
     p.setBrush(Qt::NoBrush);

@@ -44,7 +44,7 @@ void SearchItem::paintItem(QPainter& p, const RecordItem& item) const {
     const TextStyle style = AppFonts::textDarkTheme().titleMedium.withSize(kTitleSize).withWeight(AppFonts::fontWeightBold).withColor(Qt::white);
     p.setFont(style.font());
     p.setPen(style.color);
-    drawMarquee(p, item, titleBox(tile), content->title, item.selected, Qt::AlignLeft | Qt::AlignVCenter, true);
+    drawMarquee(p, item, titleBox(tile), content->title, item.selected);
 
     p.setPen(QPen(item.selected ? QColor(Qt::white) : QColor(Qt::transparent), kBorder));
     p.setBrush(Qt::NoBrush);

@@ -17,7 +17,8 @@ void CheckRowDelegate::paintItem(QPainter& p, const RecordItem& item) const {
         AppFonts::textDarkTheme().bodyMedium.withSize(15).withWeight(AppFonts::fontWeightBold);
     const QRect content = row.adjusted(5, 0, -5, 0);
     const QRect check(content.right() - 24, content.center().y() - 12, 25, 25);
-    p.setFont(style.font());
+    const QString label = item.index.data(Qt::DisplayRole).toString();
+    p.setFont(style.font(label));
     p.setPen(style.color);
     const QFontMetrics metrics(p.font());
     // Two lines at most, centred in the row.
@@ -27,7 +28,7 @@ void CheckRowDelegate::paintItem(QPainter& p, const RecordItem& item) const {
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     p.save();
     p.setClipRect(twoLines);
-    p.drawText(twoLines, item.index.data(Qt::DisplayRole).toString(), wrap);
+    p.drawText(twoLines, label, wrap);
     p.restore();
 
     const bool checked = isChecked_ && isChecked_(item.row);

@@ -15,6 +15,7 @@
 #include "shared/widgets/styled_label.h"
 #include "views/setting/widgets/setting_dialog_buttons.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -23,6 +24,24 @@
 #include <cmath>
 
 namespace {
+
+const QString& previewText() {
+    static const QString text = QStringLiteral("Subtitle Test");
+    return text;
+}
+constexpr int kPreviewFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
+// The chosen size, made smaller only as far as the whole text needs to fit in `box`: at the
+// largest sizes its two lines are taller than the room the page leaves.
+QFont fittedPreviewFont(double size, const QSize& box) {
+    QFont font = AppFonts::textDarkTheme().bodyMedium.font(previewText());
+    for (int pixels = qMax(1, int(std::lround(size))); pixels >= 1; --pixels) {
+        font.setPixelSize(pixels);
+        const QSize needed = QFontMetrics(font).boundingRect(QRect(QPoint(0, 0), box), kPreviewFlags, previewText()).size();
+        if (needed.height() <= box.height() && needed.width() <= box.width()) break;
+    }
+    return font;
+}
 
 // The subtitle as it will look: "Subtitle Test" in the text colour and size on the
 // background colour.
@@ -39,11 +58,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), model_.backgroundColor);
-        QFont font = AppFonts::textDarkTheme().bodyMedium.font();
-        font.setPixelSize(qMax(1, int(std::lround(model_.size))));
-        p.setFont(font);
+        p.setFont(fittedPreviewFont(model_.size, size()));
         p.setPen(model_.textColor);
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Subtitle Test"));
+        p.drawText(rect(), kPreviewFlags, previewText());
     }
 
 private:
@@ -119,6 +136,8 @@ QWidget* SettingSubtitleWidget::item(const QString& picture, const QString& labe
     layout->addWidget(control, 0, Qt::AlignVCenter);
     return row;
 }
+
+QFont SettingSubtitleWidget::previewFont() const { return fittedPreviewFont(model_.size, preview_->size()); }
 
 void SettingSubtitleWidget::setSize(int size) {
     model_.size = size;

@@ -3,6 +3,7 @@
 #include "platform/ui/page_handle.h"
 #include "views/setting/subtitle_settings_model.h"
 
+#include <QFont>
 #include <QWidget>
 
 class AppSlider;
@@ -32,6 +33,8 @@ public:
     StyledLabel* sizeLabel() const { return sizeLabel_; }
     ColorSwatch* colorPickBtn(bool textColor) const { return textColor ? textSwatch_ : backgroundSwatch_; }
     QWidget* preview() const { return preview_; }
+    // The font the preview draws "Subtitle Test" in at its size now.
+    QFont previewFont() const;
     NormalBtn* okButton() const { return ok_; }
     NormalBtn* cancelButton() const { return cancel_; }
 
