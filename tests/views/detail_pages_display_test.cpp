@@ -237,6 +237,10 @@ TEST_F(DetailPagesDisplay, ASeriesOpensWithItsSeasonsAndEpisodesAndPlaysOne) {
     clickAt(menuEntry(4));
     qvtest::spin(2500);
     shoot("series");
+    // ALL's first series sits in the adult category and asks the PIN: the first of a plain
+    // category ("SERIES | Drama", the fourth row) opens at once.
+    clickAt(frame.at(170, 371));
+    qvtest::spin(1000);
     ASSERT_TRUE(standin->post("/_control/panel/reset-hits", "{}").ok);
     clickAt(frame.at(460, 515));
     ASSERT_TRUE(qvtest::waitUntil([&] { return !panelHits(*standin, "get_series_info").isEmpty(); }, 10000));
