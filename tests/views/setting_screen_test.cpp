@@ -511,6 +511,32 @@ TEST_F(SettingScreenTest, PinChangeWithTheRightAndAWrongCurrentPin) {
     EXPECT_EQ(top(), h->home());
 }
 
+// The PIN change form from the keyboard alone: typed into the first field, Tab on to the
+// next ones and to OK, Enter there sends it.
+TEST_F(SettingScreenTest, PinChangeFromTheKeyboard) {
+    open();
+    screen->changeFocus(E::entryParentControl);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return screen->entry(E::entryParentControl)->hasFocus(); }));
+    press({Qt::Key_Return});
+    auto* form = page<SettingLockWidget>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return form->currentField()->field()->hasFocus(); }));
+    const QList<int> digits = {Qt::Key_8, Qt::Key_4, Qt::Key_2, Qt::Key_6, Qt::Key_Tab, Qt::Key_2, Qt::Key_4,
+                               Qt::Key_6, Qt::Key_8, Qt::Key_Tab, Qt::Key_2, Qt::Key_4, Qt::Key_6, Qt::Key_8, Qt::Key_Tab};
+    press(digits);
+    EXPECT_EQ(form->newField()->text(), QStringLiteral("2468"));
+    EXPECT_EQ(form->confirmField()->text(), QStringLiteral("2468"));
+    NormalBtn* ok = nullptr;
+    for (NormalBtn* b : form->findChildren<NormalBtn*>())
+        if (b->label() == QStringLiteral("OK")) ok = b;
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->hasFocus());
+    press({Qt::Key_Return});
+    ASSERT_TRUE(qvtest::waitUntil([&] { return top() == h->home(); }, 8000));
+    EXPECT_EQ(storage().getCoreData(QStringLiteral("lock-code")), QStringLiteral("2468"));
+    ASSERT_EQ(services->requestsOf("pin").size(), 1);
+}
+
 // The overlay dismissed while the PIN request runs: only the form's own dialog closes when
 // the answer comes.
 TEST_F(SettingScreenTest, ADismissedOverlayLeavesEverythingButTheFormOpen) {
@@ -592,8 +618,8 @@ TEST_F(SettingScreenTest, LanguageListKeysScrollTheSelectedRowIntoView) {
 }
 
 // Every list page of the settings answers Down, Up, Enter and Space and nothing else: Right
-// and Left, which a grid would take as Down and Up, leave the selection where it is. Each
-// key run below ends elsewhere under such a grid.
+// and Left, which a grid would take as Down and Up, leave the selection where it is (each key
+// run below ends elsewhere under such a grid). Tab then leads to OK, and Enter there stores.
 TEST_F(SettingScreenTest, EveryListPageAnswersDownUpEnterAndSpaceOnly) {
     class RecordedContentBloc : public ContentBloc {
     public:
@@ -652,7 +678,15 @@ TEST_F(SettingScreenTest, EveryListPageAnswersDownUpEnterAndSpaceOnly) {
         } else {
             press(c.keys);
         }
-        closeWith(content, true);
+        // Tab reaches OK from the rows, OK shows it has the focus, and Enter there stores.
+        NormalBtn* ok = nullptr;
+        for (NormalBtn* b : content->findChildren<NormalBtn*>())
+            if (b->label() == QStringLiteral("OK")) ok = b;
+        ASSERT_NE(ok, nullptr);
+        for (int tabs = 0; tabs < 3 && !ok->hasFocus(); ++tabs) press({Qt::Key_Tab});
+        ASSERT_TRUE(ok->hasFocus());
+        EXPECT_TRUE(ok->isLit());
+        press({Qt::Key_Return});
         EXPECT_EQ(top(), h->home());
         EXPECT_TRUE(qvtest::waitUntil([&] { return c.stored() == QString::fromLatin1(c.expected); }, 2000))
             << c.stored().toStdString();

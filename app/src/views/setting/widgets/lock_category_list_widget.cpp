@@ -43,8 +43,7 @@ LockCategoryListWidget::LockCategoryListWidget(ContentsType kind, const ContentS
     ok_ = buttons.ok;
     cancel_ = buttons.cancel;
 
-    auto* listener = new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event); });
-    listener->setTakesTab(true);
+    new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event); });
     FocusRequest::after(this, 0);
 }
 
@@ -73,6 +72,8 @@ void LockCategoryListWidget::selectItem(int row) {
 }
 
 void LockCategoryListWidget::handleKeyboard(const QKeyEvent& event) {
+    // Enter and Space on OK or CANCEL are theirs.
+    if (NormalBtn::focused()) return;
     const ListDialogKeys::Result result = model_.handleKey(event.key());
     if (result.action == ListDialogKeys::Action::select) showSelected();
     else if (result.action == ListDialogKeys::Action::activate) showToggled(result.row);
