@@ -1,7 +1,7 @@
 // The keys of the screens in the home screen's content area after the pointer was used in the
 // home screen's own frame: a click on a menu tile, on the entry already shown or on the menu's
 // empty background, and the dialogs such a click opens, must leave the keys with the content
-// screen that had them.
+// screen that had them. A page a click there opens takes them, and gives them back.
 #include "blocs/content/content_bloc.h"
 #include "blocs/playlist/play_list_bloc.h"
 #include "blocs/content/content_sort_keys.h"
@@ -13,6 +13,9 @@
 #include "shared/widgets/icon_btn.h"
 #include "shared/widgets/search_view.h"
 #include "support/test_support.h"
+#include "shared/widgets/record_list_view.h"
+#include "views/contents/content_detail_pages.h"
+#include "views/contents/content_detail_screen.h"
 #include "views/home_screen.h"
 #include "views/playlist/playlist_screen.h"
 #include "views/search/search_screen.h"
@@ -205,6 +208,31 @@ TEST_F(HomeKeysTest, SearchFieldAndRowsKeepTheKeysAfterClicksInTheMenu) {
         EXPECT_EQ(screen->selectedType(), ContentsType::movie);
         clickEntry(HomeMenuView::home);
     }
+}
+
+TEST_F(HomeKeysTest, AMovieOpenedFromSearchByAClickTakesTheKeysAndEscapeGoesBack) {
+    ContentDetailPages::setFactory(ContentsType::movie, &ContentDetailScreen::make);
+    clickEntry(HomeMenuView::search);
+    auto* screen = qobject_cast<SearchScreen*>(home->contentView());
+    ASSERT_NE(screen, nullptr);
+    QLineEdit* field = screen->searchView()->field();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return field->hasFocus(); }));
+    for (const char c : QByteArrayLiteral("star")) press(Qt::Key_A + (c - 'a'));
+    RecordView* movies = screen->row(ContentsType::movie);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return movies->count() == 2; }));
+    // The click selects the tile (its focus would come 50 ms later) and opens the page at once.
+    QTest::mouseClick(movies->viewport(), Qt::LeftButton, Qt::NoModifier, movies->rowRect(0).center());
+    pointerAway();
+    auto* detail = ui->topAs<ContentDetailScreen>();
+    ASSERT_NE(detail, nullptr);
+    qvtest::spin(150);
+    EXPECT_TRUE(detail->isAncestorOf(QApplication::focusWidget()) || detail->hasFocus());
+    ViewsHarness::key(Qt::Key_Escape);
+    ViewsHarness::flushDeletes();
+    EXPECT_EQ(ui->top(), home.data());
+    EXPECT_FALSE(home->isExitAsked());
+    EXPECT_TRUE(screen->isAncestorOf(QApplication::focusWidget()));
+    ContentDetailPages::clear();
 }
 
 }  // namespace
