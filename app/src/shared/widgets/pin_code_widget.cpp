@@ -97,6 +97,8 @@ void PinCodeWidget::checkPin() {
         return;
     }
     input_->field()->clear();
+    // Enter in the field gave its focus up: the next try is typed at once, without a click.
+    input_->field()->setFocus(Qt::OtherFocusReason);
     wrong_ = true;
     error_->setText(QStringLiteral("Please Introduce Correct PIN"));
     if (RunReport::enabled()) report();
