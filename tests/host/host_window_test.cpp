@@ -130,8 +130,8 @@ TEST_F(HostWindowTest, ClosingTheWindowEndsTheEventLoopWithZero) {
 
 // Activating the window gives the engine's view the keyboard, but a control inside the view
 // that holds the window's focus keeps it: a window that comes back (or whose native window was
-// made anew for the first video surface, and is activated by the next click) must not take the
-// keys from the control the application focused meanwhile.
+// made anew for the first video surface) must not take the keys from the control the
+// application focused meanwhile.
 TEST_F(HostWindowTest, ActivationKeepsTheFocusTheApplicationGaveInsideTheView) {
     open();
     ASSERT_TRUE(opened);
