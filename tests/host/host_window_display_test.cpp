@@ -12,12 +12,8 @@ using hosttest::HostWindowTest;
 // native window; the new one is active again, with the focus where the application had it, so
 // the keys keep reaching the program without a click.
 TEST_F(HostWindowTest, TheNativeWindowMadeAnewForTheFirstPictureKeepsTheKeyboard) {
-    open();
-    ASSERT_TRUE(opened);
-    QWidget* w = window->GetHandle();
-    qvlinux::WindowFrame::reset();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWidget* w = openShown();
+    ASSERT_NE(w, nullptr);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     auto* field = new QLineEdit(view());

@@ -133,12 +133,8 @@ TEST_F(HostWindowTest, ClosingTheWindowEndsTheEventLoopWithZero) {
 // made anew for the first video surface) must not take the keys from the control the
 // application focused meanwhile.
 TEST_F(HostWindowTest, ActivationKeepsTheFocusTheApplicationGaveInsideTheView) {
-    open();
-    ASSERT_TRUE(opened);
-    QWidget* w = window->GetHandle();
-    qvlinux::WindowFrame::reset();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWidget* w = openShown();
+    ASSERT_NE(w, nullptr);
     auto* first = new QLineEdit(view());
     auto* second = new QLineEdit(view());
     first->show();
