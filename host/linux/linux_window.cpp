@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
 
 namespace qvlinux {
 
@@ -119,6 +121,21 @@ bool LinuxWindow::HandleMessage(QWidget* window, QEvent* event) {
             if (QWidget* c = child_.data()) {
                 const QWidget* kept = window->focusWidget();
                 if (!kept || !kept->isVisible() || !(kept == c || c->isAncestorOf(kept))) c->setFocus();
+            }
+            return false;
+        case QEvent::WinIdChange:
+            // Qt makes the native window anew when the first OpenGL picture joins it (the
+            // first video surface). The new one comes without the keyboard, and a keyboard
+            // user has no click to give it back: it gets the activation the old one had. The
+            // old one is no longer active when it goes, but the application still is (unless
+            // the user was in another one).
+            if (!window->internalWinId()) {
+                reactivate_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
+            } else if (reactivate_) {
+                reactivate_ = false;
+                QTimer::singleShot(0, window, [window] {
+                    if (window->isVisible()) window->activateWindow();
+                });
             }
             return false;
         default:

@@ -55,6 +55,8 @@ private:
     QWidget* native_ = nullptr;  // compared only, once Qt has destroyed it
     QPointer<QWidget> child_;
     bool quitWhenClosed_ = false;
+    // The native window went while the window was active: the next one takes the activation.
+    bool reactivate_ = false;
 };
 
 }  // namespace qvlinux

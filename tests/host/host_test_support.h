@@ -7,6 +7,7 @@
 #include "window_frame.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,16 @@ protected:
         return window && window->controller() ? qvengine::Engine::fromRef(window->controller()->engine()) : nullptr;
     }
     QWidget* view() const { return engine() ? engine()->view() : nullptr; }
+
+    // Opens the main window and shows it, allowed to show at once; null when it did not open.
+    QWidget* openShown() {
+        open();
+        if (!opened) return nullptr;
+        QWidget* w = window->GetHandle();
+        qvlinux::WindowFrame::reset();
+        w->show();
+        return QTest::qWaitForWindowExposed(w) ? w : nullptr;
+    }
 
     std::unique_ptr<qvlinux::HostWindow> window;
     bool opened = false;

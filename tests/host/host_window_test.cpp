@@ -130,15 +130,11 @@ TEST_F(HostWindowTest, ClosingTheWindowEndsTheEventLoopWithZero) {
 
 // Activating the window gives the engine's view the keyboard, but a control inside the view
 // that holds the window's focus keeps it: a window that comes back (or whose native window was
-// made anew for the first video surface, and is activated by the next click) must not take the
-// keys from the control the application focused meanwhile.
+// made anew for the first video surface) must not take the keys from the control the
+// application focused meanwhile.
 TEST_F(HostWindowTest, ActivationKeepsTheFocusTheApplicationGaveInsideTheView) {
-    open();
-    ASSERT_TRUE(opened);
-    QWidget* w = window->GetHandle();
-    qvlinux::WindowFrame::reset();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWidget* w = openShown();
+    ASSERT_NE(w, nullptr);
     auto* first = new QLineEdit(view());
     auto* second = new QLineEdit(view());
     first->show();

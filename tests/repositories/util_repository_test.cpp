@@ -322,6 +322,61 @@ TEST(UtilRepositoryTest, PinPromptRunsTheActionOnlyAfterTheRightPin) {
     }
 }
 
+// The prompt from the keyboard alone, keys going wherever the focus is: a wrong PIN entered
+// with Enter leaves the emptied field with the focus, so the right one can be typed at once;
+// Tab leads to OK and CANCEL, and a wrong PIN through OK gives the field its focus back too.
+TEST(UtilRepositoryTest, PinPromptTakesTheRightPinTypedAfterAWrongOne) {
+    UiHarness ui;
+    auto* screen = ui.navigator()->push(new QWidget).page();
+    int runs = 0;
+    PageHandle dialog = util().showLockAlert(screen, [&] { ++runs; });
+    auto* prompt = dialog.page()->findChild<PinCodeWidget*>();
+    ASSERT_TRUE(prompt);
+    QLineEdit* field = prompt->input()->field();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return field->hasFocus(); }));
+    const auto type = [](const char* text) {
+        for (const char* c = text; *c; ++c) UiHarness::key(Qt::Key_0 + (*c - '0'));
+    };
+    type("1234");
+    UiHarness::key(Qt::Key_Return);
+    EXPECT_TRUE(prompt->isWrong());
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(field->hasFocus());
+    // Backspace and new digits reach the field.
+    type("99");
+    UiHarness::key(Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), "9");
+    UiHarness::key(Qt::Key_Backspace);
+
+    // A wrong one through OK, reached with Tab.
+    type("55");
+    UiHarness::key(Qt::Key_Tab);
+    ASSERT_TRUE(prompt->okButton()->hasFocus());
+    EXPECT_TRUE(prompt->okButton()->isLit());
+    UiHarness::key(Qt::Key_Return);
+    EXPECT_TRUE(dialog.isOpen());
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(field->hasFocus());
+
+    type("8426");
+    EXPECT_EQ(runs, 0);
+    UiHarness::key(Qt::Key_Return);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(dialog.isOpen());
+
+    // CANCEL by the keys: Tab, Right, Space; the action never runs.
+    dialog = util().showLockAlert(screen, [&] { ++runs; });
+    prompt = dialog.page()->findChild<PinCodeWidget*>();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return prompt->input()->field()->hasFocus(); }));
+    type("8426");
+    UiHarness::key(Qt::Key_Tab);
+    UiHarness::key(Qt::Key_Right);
+    ASSERT_TRUE(prompt->cancelButton()->hasFocus());
+    UiHarness::key(Qt::Key_Space);
+    EXPECT_FALSE(dialog.isOpen());
+    EXPECT_EQ(runs, 1);
+}
+
 TEST(UtilRepositoryTest, PinPromptRefusesAFifthCharacterAndKeepsItsPin) {
     UiHarness ui;
     auto* screen = ui.navigator()->push(new QWidget).page();

@@ -296,6 +296,20 @@ TEST_F(WidgetsTest, NoConnectionViewCannotBeDismissedAndClosesBeforeRetrying) {
     click(view->retryButton());
     EXPECT_EQ(log, QStringList({"retry:closed"}));
     EXPECT_EQ(ui.navigator()->topPage(), page);
+
+    // From the keyboard: it opens on RELOAD, Right goes to EXIT and Left back, Enter retries.
+    dialog = ui.navigator()->showDialog(new NoConnectView([&] { log << (dialog.isOpen() ? "retry:open" : "retry:closed"); }),
+                                        locked);
+    view = qobject_cast<NoConnectView*>(dialog.page());
+    ASSERT_TRUE(qvtest::waitUntil([&] { return view->retryButton()->hasFocus(); }));
+    EXPECT_TRUE(view->retryButton()->isLit());
+    UiHarness::key(Qt::Key_Right);
+    EXPECT_TRUE(view->exitButton()->hasFocus());
+    UiHarness::key(Qt::Key_Left);
+    EXPECT_TRUE(view->retryButton()->hasFocus());
+    UiHarness::key(Qt::Key_Return);
+    EXPECT_EQ(log, QStringList({"retry:closed", "retry:closed"}));
+    EXPECT_EQ(ui.navigator()->topPage(), page);
 }
 
 TEST_F(WidgetsTest, LockInputTakesFourCharactersAndSubmitsOnEnterOnly) {

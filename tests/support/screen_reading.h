@@ -40,6 +40,25 @@ inline QRect accentBounds(const QImage& shot, const QRect& area, int* count = nu
     return bounds;
 }
 
+// The buttons of a question: filled with the accent, and the focused one (Yes, when the
+// question opens) with the hover look's gradient from magenta to the accent.
+inline bool isButtonFill(QRgb p) {
+    return isAccent(p) || (qRed(p) >= 140 && qGreen(p) <= 40 && qBlue(p) >= 60 && qBlue(p) <= 170 && qRed(p) > qBlue(p));
+}
+inline QRect buttonBounds(const QImage& shot, const QRect& area, int* count = nullptr) {
+    QRect bounds;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!isButtonFill(shot.pixel(x, y))) continue;
+            bounds |= QRect(x, y, 1, 1);
+            ++n;
+        }
+    }
+    if (count) *count = n;
+    return bounds;
+}
+
 // The selected entry's tile in the menu column, below the logo.
 inline QRect selectedMenuTile(const QImage& shot, const QRect& frame) {
     return accentBounds(shot, QRect(frame.x(), frame.y() + 150, 200, frame.height() - 150));

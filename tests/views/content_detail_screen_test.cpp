@@ -224,6 +224,8 @@ TEST_F(ContentDetailScreenTest, EnterPlaysTheMovieOnceAndTheArrowsWalkTheCast) {
     ContentDetailScreen* screen = openMovie(item("101", "Keys", "550"));
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(qvtest::waitUntil([&] { return QApplication::focusWidget() == screen; }, 2000));
+    // What Enter presses shows: Watch, while no cast member is selected.
+    EXPECT_TRUE(screen->watchButton()->isLit());
     // Enter right after opening plays, before the details are in.
     key(Qt::Key_Return);
     ASSERT_EQ(depth(), 2);
@@ -254,6 +256,7 @@ TEST_F(ContentDetailScreenTest, EnterPlaysTheMovieOnceAndTheArrowsWalkTheCast) {
         EXPECT_EQ(screen->castCursor().inCastRow(), s.inRow) << "key " << s.key;
         EXPECT_EQ(screen->castCursor().selected(), s.selected) << "key " << s.key;
         EXPECT_EQ(screen->castView()->selectedRow(), s.selected) << "key " << s.key;
+        EXPECT_EQ(screen->watchButton()->isLit(), !s.inRow) << "key " << s.key;
         // Tab stays with the page: the focus never leaves it.
         EXPECT_TRUE(screen->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == screen);
     }

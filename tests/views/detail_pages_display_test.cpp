@@ -213,7 +213,7 @@ TEST_F(DetailPagesDisplay, AMovieOpensWithItsCastPlaysAndKeepsItsPosition) {
     qvtest::spin(700);
     const QImage question = shoot("movie-leave-question");
     int accent = 0;
-    const QRect buttons = qvtest::accentBounds(question, QRect(frame.rect.center() - QPoint(400, 250), QSize(800, 500)), &accent);
+    const QRect buttons = qvtest::buttonBounds(question, QRect(frame.rect.center() - QPoint(400, 250), QSize(800, 500)), &accent);
     ASSERT_GT(accent, 2 * 60 * 30) << "no Yes and No buttons";
     clickAt(QPoint(buttons.left() + buttons.width() / 4, buttons.center().y()));
     qvtest::spin(1500);
@@ -280,7 +280,7 @@ TEST_F(DetailPagesDisplay, ASeriesOpensWithItsSeasonsAndEpisodesAndPlaysOne) {
     qvtest::spin(700);
     const QImage question = shoot("episode-leave-question");
     int accent = 0;
-    const QRect buttons = qvtest::accentBounds(question, QRect(frame.rect.center() - QPoint(400, 250), QSize(800, 500)), &accent);
+    const QRect buttons = qvtest::buttonBounds(question, QRect(frame.rect.center() - QPoint(400, 250), QSize(800, 500)), &accent);
     ASSERT_GT(accent, 2 * 60 * 30) << "no Yes and No buttons";
     clickAt(QPoint(buttons.left() + buttons.width() / 4, buttons.center().y()));
     qvtest::spin(1500);
@@ -345,7 +345,7 @@ TEST_F(DetailPagesDisplay, ASeriesOpensWithItsSeasonsAndEpisodesAndPlaysOne) {
     x.key(XK_Escape);
     qvtest::spin(700);
     const QImage again = shoot("episode-leave-question-again");
-    const QRect yesNo = qvtest::accentBounds(again, QRect(frame.rect.center() - QPoint(400, 250), QSize(800, 500)), &accent);
+    const QRect yesNo = qvtest::buttonBounds(again, QRect(frame.rect.center() - QPoint(400, 250), QSize(800, 500)), &accent);
     clickAt(QPoint(yesNo.left() + yesNo.width() / 4, yesNo.center().y()));
     qvtest::spin(1500);
 

@@ -15,6 +15,7 @@
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/yes_no_dialog_view.h"
 #include "support/test_support.h"
+#include "support/ui_harness.h"
 #include "views/home_screen.h"
 #include "views/playlist/playlist_screen.h"
 #include "views/playlist/widgets/edit_playlist_widget.h"
@@ -165,6 +166,79 @@ TEST_F(PlaylistScreenTest, ADialogOpenedByAClickKeepsTheKeys) {
     ViewsHarness::key(Qt::Key_Escape);
     EXPECT_EQ(top(), h->home());
     EXPECT_FALSE(h->home()->isExitAsked());
+}
+
+// The action sheet and the delete question from the keyboard alone: the sheet opens on
+// Connect, the arrows and Tab walk its buttons and Enter or Space press the focused one.
+TEST_F(PlaylistScreenTest, TheActionSheetAndTheDeleteQuestionAnswerTheKeys) {
+    h->seedDefaults("0");
+    const QString added = h->addAtStandin("Mine", "http://mine.test/list.m3u");
+    open(h->playlists().state().playlistsOrEmpty(), "0");
+    // Off the window: a pointer resting where the sheet opens would light a button up.
+    QTest::mouseMove(h->app(), QPoint(-20, -20));
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        qvtest::UiHarness::key(key, modifiers);
+        qvtest::spin(70);
+    };
+    // Tile 3, the added playlist.
+    for (int i = 0; i < 4; ++i) press(Qt::Key_Right);
+    ASSERT_EQ(screen->selectedIndex(), 3);
+    press(Qt::Key_Return);
+    auto* sheet = dialogContent<PlaylistActionView>();
+    ASSERT_NE(sheet, nullptr);
+    NormalBtn* buttons[] = {sheet->connectButton(), sheet->editButton(), sheet->deleteButton()};
+    ASSERT_TRUE(qvtest::waitUntil([&] { return buttons[0]->hasFocus(); }));
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int focused;
+    } steps[] = {{Qt::Key_Down, Qt::NoModifier, 1},    {Qt::Key_Down, Qt::NoModifier, 2},
+                 {Qt::Key_Down, Qt::NoModifier, 2},    {Qt::Key_Up, Qt::NoModifier, 1},
+                 {Qt::Key_Right, Qt::NoModifier, 2},   {Qt::Key_Left, Qt::NoModifier, 1},
+                 {Qt::Key_Tab, Qt::NoModifier, 2},     {Qt::Key_Tab, Qt::NoModifier, 0},
+                 {Qt::Key_Backtab, Qt::ShiftModifier, 2}, {Qt::Key_Up, Qt::NoModifier, 1}};
+    for (const auto& step : steps) {
+        press(step.key, step.modifiers);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(buttons[i]->hasFocus(), i == step.focused) << "key " << step.key << " button " << i;
+            EXPECT_EQ(buttons[i]->isLit(), i == step.focused) << "key " << step.key << " button " << i;
+        }
+    }
+    // Enter on Edit: the editor for this playlist; Escape closes it.
+    press(Qt::Key_Return);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(dialogTitle(), QStringLiteral("Edit Playlist"));
+    EXPECT_EQ(editor()->nameField()->field()->text(), QStringLiteral("Mine"));
+    press(Qt::Key_Escape);
+    ASSERT_EQ(top(), h->home());
+
+    // Space on Delete asks; No (Right, Enter) keeps the playlist.
+    ASSERT_TRUE(qvtest::waitUntil([&] { return screen->tiles()[3]->hasFocus(); }));
+    press(Qt::Key_Return);
+    ASSERT_NE(dialogContent<PlaylistActionView>(), nullptr);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Space);
+    ASSERT_NE(dialogContent<YesNoDialogView>(), nullptr);
+    EXPECT_TRUE(dialogContent<YesNoDialogView>()->yesButton()->hasFocus());
+    press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    EXPECT_EQ(top(), h->home());
+    EXPECT_TRUE(services->requestsOf("delete").isEmpty());
+    // Yes deletes it.
+    ASSERT_TRUE(qvtest::waitUntil([&] { return screen->tiles()[3]->hasFocus(); }));
+    press(Qt::Key_Return);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_NE(dialogContent<YesNoDialogView>(), nullptr);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(h->waitForToast(QStringLiteral("Success to delete playlist")));
+    EXPECT_FALSE(idsOf(h->playlists().state().playlistsOrEmpty()).contains(added));
+    const auto sent = services->requestsOf("delete");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0]["playlist_id"], added);
 }
 
 TEST_F(PlaylistScreenTest, TheEditorChecksBeforeSendingAndSendsOneRequestPerPress) {

@@ -8,6 +8,7 @@
 #include "platform/runtime/service_locator.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
+#include "support/screen_reading.h"
 #include "support/standin_process.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
@@ -393,7 +394,7 @@ TEST(ReplyDisplayTest, CatchUpListsChannelsWithArchiveAndPlaysARecording) {
     qvtest::spin(600);
     const QImage question = screenshot(QStringLiteral("catchup-stop-question"));
     // Its two accent buttons side by side in the middle of the window: Yes is the left one.
-    const QRect buttons = accentBounds(question, QRect(frame.center() - QPoint(400, 250), QSize(800, 500)));
+    const QRect buttons = qvtest::buttonBounds(question, QRect(frame.center() - QPoint(400, 250), QSize(800, 500)));
     ASSERT_GT(buttons.width(), 200) << "no question";
     x.click(QPoint(buttons.left() + 30, buttons.center().y()));
     const auto back = program.waitForCatchUp([](const CatchUpReport& r) { return !r.player; });

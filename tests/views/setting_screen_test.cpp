@@ -5,6 +5,7 @@
 #include "blocs/localization/localization_bloc.h"
 #include "maker_views_harness.h"
 #include "platform/media/fake_media_player.h"
+#include "platform/runtime/bloc_provider.h"
 #include "platform/runtime/service_locator.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/toast_overlay.h"
@@ -510,6 +511,32 @@ TEST_F(SettingScreenTest, PinChangeWithTheRightAndAWrongCurrentPin) {
     EXPECT_EQ(top(), h->home());
 }
 
+// The PIN change form from the keyboard alone: typed into the first field, Tab on to the
+// next ones and to OK, Enter there sends it.
+TEST_F(SettingScreenTest, PinChangeFromTheKeyboard) {
+    open();
+    screen->changeFocus(E::entryParentControl);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return screen->entry(E::entryParentControl)->hasFocus(); }));
+    press({Qt::Key_Return});
+    auto* form = page<SettingLockWidget>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return form->currentField()->field()->hasFocus(); }));
+    const QList<int> digits = {Qt::Key_8, Qt::Key_4, Qt::Key_2, Qt::Key_6, Qt::Key_Tab, Qt::Key_2, Qt::Key_4,
+                               Qt::Key_6, Qt::Key_8, Qt::Key_Tab, Qt::Key_2, Qt::Key_4, Qt::Key_6, Qt::Key_8, Qt::Key_Tab};
+    press(digits);
+    EXPECT_EQ(form->newField()->text(), QStringLiteral("2468"));
+    EXPECT_EQ(form->confirmField()->text(), QStringLiteral("2468"));
+    NormalBtn* ok = nullptr;
+    for (NormalBtn* b : form->findChildren<NormalBtn*>())
+        if (b->label() == QStringLiteral("OK")) ok = b;
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->hasFocus());
+    press({Qt::Key_Return});
+    ASSERT_TRUE(qvtest::waitUntil([&] { return top() == h->home(); }, 8000));
+    EXPECT_EQ(storage().getCoreData(QStringLiteral("lock-code")), QStringLiteral("2468"));
+    ASSERT_EQ(services->requestsOf("pin").size(), 1);
+}
+
 // The overlay dismissed while the PIN request runs: only the form's own dialog closes when
 // the answer comes.
 TEST_F(SettingScreenTest, ADismissedOverlayLeavesEverythingButTheFormOpen) {
@@ -588,6 +615,83 @@ TEST_F(SettingScreenTest, LanguageListKeysScrollTheSelectedRowIntoView) {
     EXPECT_EQ(language->model().selected(), 1);
     EXPECT_TRUE(visible(1));
     closeWith(language, false);
+}
+
+// Every list page of the settings answers Down, Up, Enter and Space and nothing else: Right
+// and Left, which a grid would take as Down and Up, leave the selection where it is (each key
+// run below ends elsewhere under such a grid). Tab then leads to OK, and Enter there stores.
+TEST_F(SettingScreenTest, EveryListPageAnswersDownUpEnterAndSpaceOnly) {
+    class RecordedContentBloc : public ContentBloc {
+    public:
+        void publish(ContentState state) { emitState(std::move(state)); }
+    } categories;
+    ContentState s = categories.state().copyWith(ContentProcessStatus::LOADED);
+    for (const char* id : {"all", "11", "12", "13"})
+        s.channelCategories.append(std::make_shared<CategoryModel>(id, QStringLiteral("News ") + id));
+    categories.publish(std::move(s));
+    BlocProvider::provide<ContentBloc>(h->home()->contentArea(), &categories);
+    for (const char* key : {"watched-movies", "watched-series", "watched-channels"})
+        storage().saveStringData(QString::fromLatin1(key), QStringLiteral("1"));
+    storage().saveCoreData(QStringLiteral("time-format"), QStringLiteral("24-hour"));
+    storage().saveCoreData(QStringLiteral("language-code"), QStringLiteral("xx"));
+    open();
+
+    const auto core = [](const char* key) { return [key] { return storage().getCoreData(QString::fromLatin1(key)); }; };
+    struct Case {
+        int entry;
+        QList<int> keys;
+        std::function<QString()> stored;
+        const char* expected;
+    } cases[] = {
+        {E::entrySorting, {Qt::Key_Right, Qt::Key_Return, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Space},
+         core("sort-channel-type"), "z-a"},
+        {E::entryLiveStreamFormat, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}, core("stream-format"), "1"},
+        {E::entryTimeFormat, {Qt::Key_Left, Qt::Key_Return}, core("time-format"), "24-hour"},
+        {E::entryAutomatic, {Qt::Key_Down, Qt::Key_Left, Qt::Key_Return}, core("content-update-period"), "2"},
+        // Movies and live checked: their histories go.
+        {E::entryClearHistory, {Qt::Key_Right, Qt::Key_Space, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Return},
+         [] {
+             return QStringList{storage().getStringData(QStringLiteral("watched-movies")),
+                                storage().getStringData(QStringLiteral("watched-series")),
+                                storage().getStringData(QStringLiteral("watched-channels"))}
+                 .join(u'|');
+         },
+         "|1|"},
+        {E::entryHideLive, {Qt::Key_Right, Qt::Key_Space, Qt::Key_Down, Qt::Key_Left, Qt::Key_Return},
+         [] { return storage().getLockedCategories(ContentsType::channel).join(u','); }, "11,12"},
+        // No row of an unknown language is selected: Right and Enter check none; Down goes to
+        // the first row, Right stays there, Down goes on to French.
+        {E::entryChangeLanguage, {Qt::Key_Right, Qt::Key_Return, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Space},
+         core("language-code"), "fr"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ViewsHarness::click(screen->entry(c.entry));
+        QTest::mouseMove(h->app(), QPoint(-20, -20));
+        QWidget* content = page<QWidget>();
+        ASSERT_NE(content, nullptr);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return content->isAncestorOf(QApplication::focusWidget()) || content->hasFocus(); }));
+        if (c.entry == E::entryChangeLanguage) {
+            press({Qt::Key_Right, Qt::Key_Return});
+            EXPECT_EQ(static_cast<SettingLanguageWidget*>(content)->model().checked(), -1);
+            press(c.keys.mid(2));
+        } else {
+            press(c.keys);
+        }
+        // Tab reaches OK from the rows, OK shows it has the focus, and Enter there stores.
+        NormalBtn* ok = nullptr;
+        for (NormalBtn* b : content->findChildren<NormalBtn*>())
+            if (b->label() == QStringLiteral("OK")) ok = b;
+        ASSERT_NE(ok, nullptr);
+        for (int tabs = 0; tabs < 3 && !ok->hasFocus(); ++tabs) press({Qt::Key_Tab});
+        ASSERT_TRUE(ok->hasFocus());
+        EXPECT_TRUE(ok->isLit());
+        press({Qt::Key_Return});
+        EXPECT_EQ(top(), h->home());
+        EXPECT_TRUE(qvtest::waitUntil([&] { return c.stored() == QString::fromLatin1(c.expected); }, 2000))
+            << c.stored().toStdString();
+    }
+    h->app()->localizationBloc().selectLanguage(QStringLiteral("en"));
 }
 
 }  // namespace

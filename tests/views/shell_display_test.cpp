@@ -90,7 +90,7 @@ TEST(ShellDisplayTest, FromAnEmptyStoreToTheHomeScreenAndOutThroughTheExitQuesti
     const QImage question = screenshot(QStringLiteral("exit-question"));
     const QRect now = x.geometry(window);
     int buttonPixels = 0;
-    const QRect buttons = accentBounds(question, QRect(now.center() - QPoint(400, 250), QSize(800, 500)), &buttonPixels);
+    const QRect buttons = qvtest::buttonBounds(question, QRect(now.center() - QPoint(400, 250), QSize(800, 500)), &buttonPixels);
     EXPECT_GT(buttonPixels, 2 * 100 * 40) << "no Yes and No buttons";
     EXPECT_NEAR(buttons.center().x(), now.center().x(), 20);
     const QRect beneath(now.right() - 300, now.top() + 100, 250, 250);

@@ -46,8 +46,11 @@ QWidget* emptyContent() {
 
 HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("homeScreen"));
-    // The screen holds the focus itself (for its key listener) until a content screen takes it.
-    setFocusPolicy(Qt::ClickFocus);
+    // The screen holds the focus itself (for its key listener) until a content screen takes it,
+    // but never takes it by a click: a click on a menu tile, on the menu's background or on the
+    // title bar leaves the keys with the content screen that has them (and the dialog the click
+    // opens gives them back there).
+    setFocusPolicy(Qt::NoFocus);
 
     body_ = new QWidget;
     contentArea_ = new QWidget(body_);

@@ -185,6 +185,26 @@ TEST_F(WindowsProgramTest, ClosingEndsWithZeroAndAnInterceptedCloseAsksTheApplic
     EXPECT_EQ(lines(held, QStringLiteral("window ")).value(0).left(17), QStringLiteral("window visible=1 "));
 }
 
+TEST_F(WindowsProgramTest, KeepingAwakeSetsTheThreadsExecutionStateAndReleasingItClearsIt) {
+    // Each answer carries the state in force before the call: the second and third show what
+    // the first and second set.
+    const WineRun r = run({}, {},
+                          QStringLiteral("call quorvia/video_output setKeepAwake {\"awake\":true};"
+                                         "call quorvia/video_output setKeepAwake {\"awake\":false};"
+                                         "call quorvia/video_output setKeepAwake {\"awake\":false};"
+                                         "call quorvia/video_output setKeepAwake {\"on\":1};"
+                                         "close"));
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    const QStringList replies = lines(r, QStringLiteral("reply quorvia/video_output setKeepAwake "));
+    ASSERT_EQ(replies.size(), 4) << qPrintable(r.out);
+    const QRegularExpression previous(QStringLiteral("\"previous\":(\\d+)"));
+    EXPECT_TRUE(previous.match(replies[0]).hasMatch()) << qPrintable(replies[0]);
+    // ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED, then ES_CONTINUOUS alone.
+    EXPECT_EQ(previous.match(replies[1]).captured(1), QStringLiteral("2147483651")) << qPrintable(replies[1]);
+    EXPECT_EQ(previous.match(replies[2]).captured(1), QStringLiteral("2147483648")) << qPrintable(replies[2]);
+    EXPECT_TRUE(replies[3].contains(QStringLiteral("bad-args"))) << qPrintable(replies[3]);
+}
+
 TEST_F(WindowsProgramTest, AViewThatCannotBeCreatedEndsWithOne) {
     const WineRun r = run({}, {}, QStringLiteral("close"), QStringLiteral("view"));
     EXPECT_EQ(r.exitCode, 1);

@@ -1,6 +1,7 @@
 #include "platform/media/video_view.h"
 
 #include "platform/media/media_player.h"
+#include "platform/media/playback_wake_lock.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/page_handle.h"
 #include "platform/media/video_surface.h"
@@ -58,6 +59,7 @@ VideoView::VideoView(MediaPlayer* player, QWidget* parent) : QWidget(parent), pl
     connect(player, &MediaPlayer::subtitleTextChanged, subtitles_, &VideoSubtitleView::setText);
     subtitles_->setText(player->state().subtitleText);
     layoutChildren();
+    PlaybackWakeLock::instance().watch(this);
 }
 
 VideoView::~VideoView() {

@@ -61,6 +61,9 @@ public:
 
 signals:
     void fullScreenChanged(bool fullScreen);
+    // The application went to the background and paused this view's playing player: a pause
+    // the user did not ask for, but which only the user ends.
+    void pausedInBackground();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

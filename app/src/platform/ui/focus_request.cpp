@@ -21,9 +21,13 @@ bool coveredByAnotherRoute(const QWidget* target) {
 }
 }  // namespace
 
+bool FocusRequest::mayFocus(const QWidget* target) {
+    return target && target->isVisible() && !coveredByAnotherRoute(target);
+}
+
 void FocusRequest::after(QWidget* target, int ms) {
     if (!target) return;
     QTimer::singleShot(ms, target, [target] {
-        if (target->isVisible() && !coveredByAnotherRoute(target)) target->setFocus(Qt::OtherFocusReason);
+        if (mayFocus(target)) target->setFocus(Qt::OtherFocusReason);
     });
 }

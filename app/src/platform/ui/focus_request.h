@@ -8,4 +8,7 @@ class QWidget;
 class FocusRequest {
 public:
     static void after(QWidget* target, int ms = 50);
+    // Whether a delayed request may focus `target` now: it is shown and nothing was opened
+    // over it.
+    static bool mayFocus(const QWidget* target);
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/page_route.h"
 #include "platform/ui/toast_overlay.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -21,6 +22,17 @@ Navigator::Navigator(QWidget* host) : QObject(host), host_(host) {
     toasts_ = new ToastOverlay(host);
     host->installEventFilter(this);
     layoutRoutes();
+    // The keys stay with the top route: a delayed focus request of a screen beneath (a list
+    // focusing its row 50 ms after the click that opened a page) must not take them back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusOnTop(now); });
+}
+
+void Navigator::keepFocusOnTop(QWidget* focused) {
+    PageRoute* top = topRoute();
+    if (!focused || !top || top->isAncestorOf(focused)) return;
+    const PageRoute* holder = PageRoute::of(focused);
+    if (!holder || holder->navigator() != this) return;
+    top->focusInside();
 }
 
 Navigator::~Navigator() {

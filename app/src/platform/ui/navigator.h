@@ -19,7 +19,8 @@ class ToastOverlay;
 // itself is deleted on the next turn of the event loop.
 //
 // Keyboard focus follows the top route: a pushed page or dialog gets the focus, and when it
-// closes the focus returns to where it was in the route beneath.
+// closes the focus returns to where it was in the route beneath. Whatever tries to focus a
+// widget of a route beneath meanwhile gives the focus back to the top route.
 class Navigator : public QObject {
     Q_OBJECT
 public:
@@ -74,6 +75,7 @@ private:
     void closeWithoutRefocus(PageRoute* route);
     void updateVisibility();
     void layoutRoutes();
+    void keepFocusOnTop(QWidget* focused);
 
     QPointer<QWidget> host_;
     QList<PageRoute*> routes_;

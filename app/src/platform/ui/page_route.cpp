@@ -86,7 +86,9 @@ void PageRoute::focusInside() {
     }
     QWidget* focused = QApplication::focusWidget();
     if (focused && (focused == this || isAncestorOf(focused))) return;
-    if (content_ && content_->focusPolicy() != Qt::NoFocus) {
+    // The content even when it takes no focus by itself (a page that must not take it by a
+    // click): the key listeners it holds then still hear the keys.
+    if (content_) {
         content_->setFocus(Qt::OtherFocusReason);
     } else {
         setFocus(Qt::OtherFocusReason);

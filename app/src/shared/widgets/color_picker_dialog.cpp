@@ -5,6 +5,7 @@
 #include "shared/theme/app_colors.h"
 #include "shared/theme/app_fonts.h"
 #include "shared/widgets/color_picker.h"
+#include "shared/widgets/dialog_button_keys.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/styled_label.h"
 
@@ -50,6 +51,7 @@ ColorPickerDialog::ColorPickerDialog(const QString& title, const QColor& initial
     auto close = [this] { PageHandle::of(this).close(); };
     cancel_ = button(loc().cancel(), QColor(0, 0, 0, 18), QColor(40, 40, 48), close);
     ok_ = button(loc().ok(), QColor::fromRgba(AppColors::accentBorder), Qt::white, close);
+    DialogButtonKeys::attach({cancel_, ok_});
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);

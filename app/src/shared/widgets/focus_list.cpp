@@ -3,6 +3,7 @@
 #include "platform/ui/focus_request.h"
 #include "platform/ui/key_listener.h"
 #include "shared/theme/app_colors.h"
+#include "shared/widgets/normal_btn.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -122,6 +123,8 @@ bool FocusList::handleKey(const QKeyEvent& event) {
     const int key = event.key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter || (params_.spaceActivates && key == Qt::Key_Space);
     if (enter) {
+        // A button of the screen's dialog that holds the focus answers it itself.
+        if (NormalBtn::focused()) return false;
         const int focused = focusedIndex();
         const int target = focused >= 0 ? focused : selected_;
         if (target < 0) return false;

@@ -7,6 +7,7 @@
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/theme/app_fonts.h"
 #include "shared/utils/text_case.h"
+#include "shared/widgets/dialog_button_keys.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/styled_label.h"
 
@@ -49,6 +50,7 @@ NoConnectView::NoConnectView(std::function<void()> onRetry, QWidget* parent)
         if (onRetry) onRetry();
     });
     exit_ = button(TextCase::upper(loc().exit()), [] { AppExit::exit(0); });
+    DialogButtonKeys::attach({retry_, exit_}, DialogButtonKeys::Layout::row, DialogButtonKeys::Start::firstButton);
     Retranslation::watch(this, [this] {
         retry_->setLabel(TextCase::upper(loc().reload()));
         exit_->setLabel(TextCase::upper(loc().exit()));

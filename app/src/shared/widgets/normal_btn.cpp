@@ -2,7 +2,9 @@
 
 #include "shared/widgets/marquee_text.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -80,7 +82,7 @@ void NormalBtn::paintEvent(QPaintEvent*) {
     const double r = params_.cornerRadius;
     QPainterPath outer;
     outer.addRoundedRect(box, r, r);
-    if (!hovered_) {
+    if (!isLit()) {
         p.fillPath(outer, params_.idleColor);
         return;
     }
@@ -89,6 +91,16 @@ void NormalBtn::paintEvent(QPaintEvent*) {
     QPainterPath inner;
     inner.addRoundedRect(box.adjusted(kBorder, kBorder, -kBorder, -kBorder), qMax(0.0, r - kBorder), qMax(0.0, r - kBorder));
     p.fillPath(outer.subtracted(inner), params_.hoverBorderColor);
+}
+
+bool NormalBtn::isLit() const { return hovered_ || highlighted_ || hasFocus(); }
+
+NormalBtn* NormalBtn::focused() { return qobject_cast<NormalBtn*>(QApplication::focusWidget()); }
+
+void NormalBtn::setHighlighted(bool highlighted) {
+    if (highlighted == highlighted_) return;
+    highlighted_ = highlighted;
+    update();
 }
 
 void NormalBtn::enterEvent(QEnterEvent*) {
@@ -113,9 +125,36 @@ void NormalBtn::mouseReleaseEvent(QMouseEvent* event) {
     const bool tapped = pressed_ && rect().contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
-    if (tapped && params_.onClick) {
-        // The handler may close the dialog that holds this button; keep a copy of it.
-        auto onClick = params_.onClick;
-        onClick();
+    if (tapped) press();
+}
+
+void NormalBtn::press() {
+    if (!params_.onClick) return;
+    // The handler may close the dialog that holds this button; keep a copy of it.
+    auto onClick = params_.onClick;
+    onClick();
+}
+
+void NormalBtn::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        // A held key presses once: the dialog it closes must not see its repeats answer the
+        // next one.
+        if (!event->isAutoRepeat()) press();
+        return;
+    default: QWidget::keyPressEvent(event);
     }
+}
+
+void NormalBtn::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void NormalBtn::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }

@@ -15,7 +15,9 @@ class MarqueeText;
 // border while the pointer is over it; a row of an optional leading picture, the label (a
 // centred marquee) and an optional trailing control. A click anywhere on it runs onClick.
 //
-// It takes no keyboard focus, so Enter in a dialog never "clicks" it behind the user's back.
+// It takes no keyboard focus of its own, so Enter in a dialog never "clicks" it behind the
+// user's back: a dialog that answers keys hands its buttons the focus (DialogButtonKeys). A
+// focused button draws the hover look, and Enter or Space press it.
 class NormalBtn : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +45,13 @@ public:
     void setLabel(const QString& label);
     MarqueeText* labelView() const { return label_; }
     void setOnClick(std::function<void()> onClick) { params_.onClick = std::move(onClick); }
+    // Drawn as hovered without the pointer: a screen whose Enter acts on this button shows it.
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return highlighted_; }
+    // Hovered, highlighted or focused: what its look shows.
+    bool isLit() const;
+    // The button that holds the keyboard focus, if one does: Enter and Space are its then.
+    static NormalBtn* focused();
 
     QSize sizeHint() const override;
 
@@ -55,10 +64,16 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void press();
+
     Params params_;
     MarqueeText* label_ = nullptr;
     bool hovered_ = false;
+    bool highlighted_ = false;
     bool pressed_ = false;
 };

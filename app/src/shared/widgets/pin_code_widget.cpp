@@ -8,6 +8,7 @@
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/utils/text_case.h"
+#include "shared/widgets/dialog_button_keys.h"
 #include "shared/widgets/lock_input_widget.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/styled_label.h"
@@ -53,6 +54,7 @@ PinCodeWidget::PinCodeWidget(std::function<void()> onSuccess, QWidget* parent)
 
     ok_ = promptButton(TextCase::upper(loc().ok()), [this] { checkPin(); }, this);
     cancel_ = promptButton(TextCase::upper(loc().cancel()), [this] { PageHandle::of(this).close(); }, this);
+    DialogButtonKeys::attach({ok_, cancel_});
     Retranslation::watch(this, [this] {
         ok_->setLabel(TextCase::upper(loc().ok()));
         cancel_->setLabel(TextCase::upper(loc().cancel()));
@@ -95,6 +97,8 @@ void PinCodeWidget::checkPin() {
         return;
     }
     input_->field()->clear();
+    // Enter in the field gave its focus up: the next try is typed at once, without a click.
+    input_->field()->setFocus(Qt::OtherFocusReason);
     wrong_ = true;
     error_->setText(QStringLiteral("Please Introduce Correct PIN"));
     if (RunReport::enabled()) report();

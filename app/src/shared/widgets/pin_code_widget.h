@@ -11,8 +11,8 @@ class StyledLabel;
 
 // The parental PIN prompt, the content of UtilRepository::showLockAlert's dialog. The PIN is
 // checked on Enter in the field and on OK only. The right PIN closes the dialog and then runs
-// onSuccess (once); a wrong one empties the field and shows the error line, as often as the
-// user tries. CANCEL, Escape and a press outside close it without running onSuccess.
+// onSuccess (once); a wrong one empties the field, gives it the focus again and shows the
+// error line, as often as the user tries. CANCEL, Escape and a press outside close it without running onSuccess.
 class PinCodeWidget : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "shared/widgets/record_view.h"
 
 #include "platform/net/image_loader.h"
+#include "platform/ui/focus_request.h"
 #include "shared/widgets/record_list_model.h"
 
 #include <QFocusEvent>
@@ -77,6 +78,9 @@ RecordView::RecordView(QWidget* parent) : QAbstractItemView(parent) {
     focusTimer_.setSingleShot(true);
     connect(&focusTimer_, &QTimer::timeout, this, [this] {
         if (focusRow_ < 0 || focusRow_ >= count()) return;
+        // A page opened over the list since (the click that selected the row opened it) keeps
+        // the keys.
+        if (!FocusRequest::mayFocus(this)) return;
         const int before = focusedRow();
         selectionModel()->setCurrentIndex(model()->index(focusRow_, 0), QItemSelectionModel::NoUpdate);
         setFocus(Qt::OtherFocusReason);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/run_report.h"
 #include "shared/extensions/app_localizations_x.h"
+#include "shared/widgets/dialog_button_keys.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/styled_label.h"
 
@@ -47,6 +48,7 @@ YesNoDialogView::YesNoDialogView(const QString& title, const QString& descriptio
     };
     yes_ = button(loc().yes(), std::move(onYes));
     no_ = button(loc().no(), std::move(onNo));
+    DialogButtonKeys::attach({yes_, no_}, DialogButtonKeys::Layout::row, DialogButtonKeys::Start::firstButton);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->addStretch(1);

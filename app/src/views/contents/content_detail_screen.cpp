@@ -166,6 +166,7 @@ ContentDetailScreen::ContentDetailScreen(ContentsType contentType, ContentModelP
     Retranslation::watch(this, [this] { relabel(); });
     backdrop_->setCover(cover_);
     updateFavorite();
+    showEnterTarget();
     setLoading(loading_);
     updateLayout();
     FocusRequest::after(this, 0);
@@ -224,7 +225,12 @@ void ContentDetailScreen::showCasts() {
     castRow_->setVisible(!casts_.isEmpty());
     cursor_.leave();
     castView_->setSelectedRow(-1);
+    showEnterTarget();
 }
+
+// Enter plays the movie while no cast member is selected: the Watch button shows it, as the
+// selected member's ring shows who Enter opens.
+void ContentDetailScreen::showEnterTarget() { watch_->setHighlighted(!cursor_.inCastRow()); }
 
 void ContentDetailScreen::setLoading(bool loading) {
     loading_ = loading;
@@ -285,6 +291,7 @@ void ContentDetailScreen::selectCast(int index, bool willScroll) {
     if (index < 0 || index >= casts_.size()) return;
     cursor_.select(index);
     castView_->setSelectedRow(index);
+    showEnterTarget();
     if (willScroll) castView_->scrollToRow(index, kCastScrollMs);
     castView_->focusRowLater(index);
 }
@@ -304,6 +311,7 @@ void ContentDetailScreen::onKey(int key) {
     case CastRowCursor::Action::leave:
         cursor_.leave();
         castView_->setSelectedRow(-1);
+        showEnterTarget();
         setFocus();
         break;
     case CastRowCursor::Action::openCast:

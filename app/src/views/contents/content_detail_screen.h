@@ -104,6 +104,7 @@ private:
     void updateFavorite();
     void updateLayout();
     void relabel();
+    void showEnterTarget();
 
     ContentsType contentType_;
     ContentModelPtr content_;

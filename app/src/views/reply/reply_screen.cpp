@@ -3,6 +3,7 @@
 #include "blocs/content/content_bloc.h"
 #include "platform/runtime/bloc_provider.h"
 #include "platform/runtime/service_locator.h"
+#include "platform/ui/key_listener.h"
 #include "platform/ui/navigation_flag.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/page_guard.h"
@@ -31,6 +32,7 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -174,6 +176,14 @@ ReplyScreen::ReplyScreen(ChannelModelPtr catchUpChannel, QWidget* parent)
         if (row >= 0) highlightProgram(row);
     });
     connect(grid_, &RecordView::rowClicked, this, &ReplyScreen::onClickProgram);
+
+    // One channel's guide is a page over the live screen; Escape there goes back to it (in
+    // the lists, inside the home screen, Escape is the home screen's).
+    if (isSingleChannel_) {
+        new KeyListener(this, [this](const QKeyEvent& event) {
+            if (event.key() == Qt::Key_Escape) goBack(false);
+        });
+    }
 
     Retranslation::watch(this, [this] { retranslate(); });
     scheduleAfterFirstLayout(this);

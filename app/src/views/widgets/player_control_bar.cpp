@@ -317,6 +317,12 @@ void PlayerControlBar::onCompleted(bool value) {
     }
 }
 
+// Shown as the user's pause, so the watchdog does not open the stream again behind it.
+void PlayerControlBar::onPausedInBackground() {
+    isPausedOrEnded_ = true;
+    refresh();
+}
+
 void PlayerControlBar::onBuffering(bool value) {
     if (!value) return;  // the watchdog sets playing again
     playerStatus_ = PlayerStatus::buffering;
@@ -695,6 +701,9 @@ void PlayerControlBar::resizeEvent(QResizeEvent*) { relayout(); }
 
 void PlayerControlBar::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The bar is shown once it sits in its video view.
+    if (VideoView* view = VideoView::of(this))
+        connect(view, &VideoView::pausedInBackground, this, &PlayerControlBar::onPausedInBackground, Qt::UniqueConnection);
     relayout();
 }
 

@@ -202,6 +202,7 @@ private:
     void addListeners();
     void onCompleted(bool value);
     void onBuffering(bool value);
+    void onPausedInBackground();
     void removeFromContinueWatch();
     void markWatched();
     void refresh();

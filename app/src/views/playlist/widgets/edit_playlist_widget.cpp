@@ -7,6 +7,7 @@
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
 #include "shared/utils/text_case.h"
+#include "shared/widgets/dialog_button_keys.h"
 #include "shared/widgets/normal_btn.h"
 #include "shared/widgets/normal_input_widget.h"
 #include "shared/widgets/styled_label.h"
@@ -57,6 +58,7 @@ EditPlaylistWidget::EditPlaylistWidget(std::optional<PlayListModel> playlist, QW
 
     ok_ = formButton(loc().ok(), [this] { editPlaylist(); });
     cancel_ = formButton(loc().cancel(), [this] { PageHandle::of(this).close(); });
+    DialogButtonKeys::attach({ok_, cancel_});
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(10);

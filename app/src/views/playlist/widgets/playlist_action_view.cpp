@@ -4,6 +4,7 @@
 #include "platform/ui/run_report.h"
 #include "repositories/util_repository.h"
 #include "shared/extensions/app_localizations_x.h"
+#include "shared/widgets/dialog_button_keys.h"
 #include "shared/widgets/normal_btn.h"
 
 #include <QTimer>
@@ -33,6 +34,8 @@ PlaylistActionView::PlaylistActionView(std::function<void()> onConnect, std::fun
     connect_ = button(loc().connect(), std::move(onConnect));
     edit_ = button(loc().edit(), std::move(onEdit));
     delete_ = button(loc().delete_(), std::move(onDelete));
+    DialogButtonKeys::attach({connect_, edit_, delete_}, DialogButtonKeys::Layout::column,
+                             DialogButtonKeys::Start::firstButton);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -43,8 +43,7 @@ LockCategoryListWidget::LockCategoryListWidget(ContentsType kind, const ContentS
     ok_ = buttons.ok;
     cancel_ = buttons.cancel;
 
-    auto* listener = new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event); });
-    listener->setTakesTab(true);
+    new KeyListener(this, [this](const QKeyEvent& event) { handleKeyboard(event); });
     FocusRequest::after(this, 0);
 }
 
@@ -64,21 +63,29 @@ void LockCategoryListWidget::showEvent(QShowEvent* event) {
 
 void LockCategoryListWidget::onClick(int row) {
     model_.toggle(row);
-    rows_->refreshRows(row, row);
+    showToggled(row);
 }
 
 void LockCategoryListWidget::selectItem(int row) {
     model_.select(row);
+    showSelected();
+}
+
+void LockCategoryListWidget::handleKeyboard(const QKeyEvent& event) {
+    // Enter and Space on OK or CANCEL are theirs.
+    if (NormalBtn::focused()) return;
+    const ListDialogKeys::Result result = model_.handleKey(event.key());
+    if (result.action == ListDialogKeys::Action::select) showSelected();
+    else if (result.action == ListDialogKeys::Action::activate) showToggled(result.row);
+}
+
+void LockCategoryListWidget::showSelected() {
     list_->setSelectedRow(model_.selected());
     list_->ensureRowVisible(model_.selected());
     list_->focusRowLater(model_.selected());
 }
 
-void LockCategoryListWidget::handleKeyboard(const QKeyEvent& event) {
-    const ListDialogKeys::Result result = ListDialogKeys::handle(event.key(), model_.selected(), model_.rowCount());
-    if (result.action == ListDialogKeys::Action::select) selectItem(result.row);
-    else if (result.action == ListDialogKeys::Action::activate) onClick(result.row);
-}
+void LockCategoryListWidget::showToggled(int row) { rows_->refreshRows(row, row); }
 
 void LockCategoryListWidget::lock() {
     model_.save(getIt().get<StorageRepository>());

@@ -37,6 +37,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showSelected();
+    void showToggled(int row);
+
     LockedCategoryModel model_;
     RecordList<CategoryModel>* rows_;
     RecordListView* list_;

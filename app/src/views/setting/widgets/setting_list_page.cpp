@@ -8,6 +8,7 @@
 #include "shared/widgets/check_item.h"
 #include "shared/widgets/focus_list.h"
 #include "shared/widgets/normal_btn.h"
+#include "views/setting/list_dialog_keys.h"
 #include "views/setting/widgets/setting_dialog_buttons.h"
 
 #include <QScrollArea>
@@ -58,6 +59,11 @@ void SettingListPage::buildRows(int buttonGap) {
     FocusList::Params keys;
     keys.tabMoves = false;
     keys.spaceActivates = true;
+    // The list dialogs' own rule, not the shared list's grid: Right and Left do nothing here.
+    keys.move = [this](int from, int key) {
+        const ListDialogKeys::Result result = ListDialogKeys::handle(key, from, rowCount());
+        return result.action == ListDialogKeys::Action::select ? result.row : -1;
+    };
     // The pointer lights a row up but leaves the keyboard's selection where it is.
     keys.hoverSelects = false;
     keys.onSelected = [this](int row) { applySelect(row); };

@@ -11,9 +11,10 @@ class QVBoxLayout;
 
 // The shape the settings' list pages share: check rows in a scrolling column over OK and
 // CANCEL. Down and Up move the row selection, Enter and Space act on the selected row (key
-// presses only); the selected row is marked at once, scrolled into view and takes the focus
-// 50 ms later. The page itself holds the focus when it opens, so no row is focused before
-// the first key, while the keys already start from the page's starting row.
+// presses only; other keys do nothing); the selected row is marked at once, scrolled into
+// view and takes the focus 50 ms later. The page itself holds the focus when it opens, so no
+// row is focused before the first key, while the keys already start from the page's starting
+// row.
 //
 // CANCEL closes the page's dialog without anything stored; what a tap, a key and OK do is
 // the page's own.

@@ -112,7 +112,9 @@ SettingSubtitleWidget::SettingSubtitleWidget(QWidget* parent) : QWidget(parent) 
     column->addWidget(preview_, 1, Qt::AlignHCenter);
     column->addSpacing(20);
 
-    const SettingDialogButtons buttons = SettingDialogButtons::addTo(column, [this] { onSave(); }, [this] { PageHandle::of(this).close(); });
+    // Its controls are the pointer's: the keys answer with the buttons.
+    const SettingDialogButtons buttons = SettingDialogButtons::addTo(
+        column, [this] { onSave(); }, [this] { PageHandle::of(this).close(); }, DialogButtonKeys::Start::firstButton);
     ok_ = buttons.ok;
     cancel_ = buttons.cancel;
     refresh();
