@@ -30,7 +30,8 @@ namespace {
 constexpr qsizetype kInlineDecodeBytes = 256 * 1024;
 
 // From this size on a box holds a big account's catalogues: the stored texts and the records
-// made of them, about twice the texts' size, go to heap marked for huge pages (MemoryTuning).
+// made of them, at most about twice the texts' size, go to heap marked for huge pages
+// (MemoryTuning; the very largest texts are mapped on their own instead).
 // A fetched catalogue is not marked: its download takes far longer than the pages, and the
 // peak of that load (reply, records and stored copy at once) stays to the page.
 constexpr qint64 kLargeCatalogueBytes = 1024 * 1024;

@@ -10,8 +10,9 @@
 // load pays again for fresh pages (on a virtual machine that is by far the largest cost of
 // a load) and the process keeps one load's worth of freed memory per thread.
 //
-// The settings keep freed memory inside one heap for the next allocations. Only glibc has
-// them; elsewhere `apply` does nothing.
+// The settings keep freed memory inside one heap for the next allocations, all but the very
+// largest blocks: in the heap, those leave holes that the next block of their size no longer
+// fits into. Only glibc has them; elsewhere `apply` does nothing.
 //
 // A catalogue load also faults in every page its records land on; the first load of a process
 // lands on fresh pages only, one fault per 4 KiB (on a virtual machine tens of microseconds
