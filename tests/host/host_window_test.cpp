@@ -121,9 +121,13 @@ TEST_F(HostWindowTest, ClosingTheWindowEndsTheEventLoopWithZero) {
     window->SetQuitWhenClosed(true);
     QPointer<QWidget> w = window->GetHandle();
     QTimer::singleShot(0, w, [w] { w->close(); });
-    QEventLoop loop;
-    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(42); });
-    EXPECT_EQ(loop.exec(), 0);
+    // The window quits the application's own loop: a QCoreApplication::exit() outside it would
+    // leave every later event loop of this process returning at once.
+    QTimer late;
+    late.setSingleShot(true);
+    QObject::connect(&late, &QTimer::timeout, [] { QCoreApplication::exit(42); });
+    late.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(window->controller(), nullptr);  // the engine stopped with its window
 }
