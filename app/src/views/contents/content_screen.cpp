@@ -232,6 +232,7 @@ void ContentScreen::onState(const ContentState& state) {
 void ContentScreen::releaseCatalogue() {
     if (builtItems_.isEmpty() && builtCategories_.isEmpty()) return;
     items_->setRecords({});
+    selectedItem_.reset();
     categoryList_->setCategories({});
     categories_.clear();
     builtCategories_.clear();
@@ -301,19 +302,19 @@ QString ContentScreen::selectionKey(const ContentModelPtr& item) const {
 void ContentScreen::selectItem(int index, const ContentModelPtr& item) {
     selectedItemIndex_ = index;
     selectedItem_ = item;
+    selectedItemId_ = item ? item->id : QString();
     grid_->setSelectedRow(index);
     guard_->select(selectionKey(item));
     ++selectionSerial_;
 }
 
 void ContentScreen::followSelection() {
-    if (selectedItem_) {
+    if (selectedItemIndex_ >= 0 && !selectedItemId_.isEmpty()) {
         // The same record where the list still holds it; a reloaded catalogue has a new one.
         const ContentModel* same = selectedItem_.get();
-        const QString& id = selectedItem_->id;
-        int row = items_->at(selectedItemIndex_).get() == same ? selectedItemIndex_ : items_->rowWhere([&](const ContentModel& c) {
-            return &c == same;
-        });
+        const QString id = selectedItemId_;
+        int row = same && items_->at(selectedItemIndex_).get() == same ? selectedItemIndex_ : -1;
+        if (row < 0 && same) row = items_->rowWhere([&](const ContentModel& c) { return &c == same; });
         if (row < 0) row = items_->rowWhere([&](const ContentModel& c) { return c.id == id; });
         if (row >= 0) {
             selectedItemIndex_ = row;
@@ -322,6 +323,7 @@ void ContentScreen::followSelection() {
             // No longer shown: the panel lets go of it, and the first item shown is taken.
             selectedItemIndex_ = -1;
             selectedItem_.reset();
+            selectedItemId_.clear();
             guard_->select(QString());
             ++selectionSerial_;
             panelTitle_.clear();
@@ -381,6 +383,7 @@ void ContentScreen::showCategory(int index) {
     selectedCategory_ = categories_[index];
     selectedItemIndex_ = -1;
     selectedItem_.reset();
+    selectedItemId_.clear();
     guard_->select(QString());
     ++selectionSerial_;
     rebuildNeeded_ = true;
@@ -450,6 +453,7 @@ void ContentScreen::setContentType(int type) {
     selectedCategoryIndex_ = -1;
     selectedItemIndex_ = -1;
     selectedItem_.reset();
+    selectedItemId_.clear();
     openedCategoryId_.clear();
     // Nothing of the other kind's item stays while the first of this kind awaits its details.
     panelTitle_.clear();

@@ -147,6 +147,9 @@ private:
     CategoryModelPtr keptCategory_;
     int selectedItemIndex_ = -1;
     ContentModelPtr selectedItem_;
+    // Kept while a new catalogue loads and the records are let go of: the selection finds its
+    // item again by it.
+    QString selectedItemId_;
     int sortIndex_ = 0;
     QStringList locked_;
     QString lastContinuedId_;
