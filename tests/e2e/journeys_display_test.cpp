@@ -166,4 +166,35 @@ TEST(Journeys, ClosedFromTheTitleBarThenTheNextStartResumes) {
     EXPECT_EQ(j.store(QString(), {}).core.value(QStringLiteral("recent-playlist-id")), QStringLiteral("0"));
 }
 
+// The first video surface makes Qt put a new native window under the program's window: the
+// title bar over a still page (the settings) looks the same after Live TV played as before.
+TEST(Journeys, TheTitleBarLooksTheSameAfterTheFirstVideo) {
+    Journey j;
+    ASSERT_TRUE(j.ready()) << "needs xvfb-run, the stand-in and the built program";
+    ASSERT_TRUE(j.start()) << j.output();
+    j.x().pointerTo(j.titleBar());
+    ASSERT_TRUE(j.waitToSay("qv: catalogues loaded")) << j.output();
+    ASSERT_TRUE(j.waitFor(QStringLiteral("menu"))) << j.output();
+    const auto titleBarOnSettings = [&](const QString& name) {
+        EXPECT_TRUE(j.openMenu(journey::settings, j.titleBar())) << j.output();
+        EXPECT_TRUE(j.waitFor(QStringLiteral("settings"))) << j.output();
+        const QRect f = j.frame();
+        return j.settledShot(name).copy(QRect(f.topLeft(), QSize(f.width(), 50)));
+    };
+    const QImage before = titleBarOnSettings(QStringLiteral("t-settings-before-video"));
+
+    ASSERT_TRUE(j.openMenu(journey::liveTv, j.titleBar())) << j.output();
+    const auto live = j.waitFor(QStringLiteral("live"), [](const Report& r) { return r.rect("preview").isValid(); });
+    ASSERT_TRUE(live) << j.output();
+    ASSERT_TRUE(j.waitForPicture(QStringLiteral("t-live"), live->rect("preview"))) << "no picture in the preview";
+
+    const QImage after = titleBarOnSettings(QStringLiteral("t-settings-after-video"));
+    ASSERT_EQ(after.size(), before.size());
+    int differing = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) differing += before.pixel(x, y) != after.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    ASSERT_TRUE(j.closeAndAnswerYes()) << j.output();
+}
+
 }  // namespace

@@ -446,6 +446,55 @@ TEST_F(ChannelsScreenTest, OnlyThePreviewHasRoundedCorners) {
     EXPECT_EQ(pixel(QPoint(0, 0)), black);
 }
 
+// The current channel's name under the preview, at the width the screen gives it in the
+// demo's window: one line where it fits, with the favourite mark right after it; a name too
+// long for the place takes two lines, the second cut with an ellipsis, the mark still inside.
+class ChannelsTitleTest : public ChannelsScreenTest {
+protected:
+    ChannelsTitleTest() {
+        streamsReply = streamsOf({{1, "FR: Nova Family", "10"},
+                                  {2,
+                                   "DE: Crest Action and Adventure Documentaries of the Northern Seas, "
+                                   "the Fjords and the Islands Beyond Them, All Day HD",
+                                   "10"}});
+        channelCount = 2;
+    }
+    // Where a child of the channel panel lies in it.
+    static QRect inPanel(ChannelsScreen* screen, const QWidget* w) {
+        return QRect(w->mapTo(screen->currentChannelPanel(), QPoint(0, 0)), w->size());
+    }
+    void like(ChannelsScreen* screen) {
+        QTest::mouseClick(screen->favoriteButton(), Qt::LeftButton, Qt::NoModifier, screen->favoriteButton()->rect().center());
+        ASSERT_TRUE(qvtest::waitUntil([&] { return screen->channelLikedMark()->isVisible(); }, 3000));
+        qvtest::spin(20);
+    }
+};
+
+TEST_F(ChannelsTitleTest, TheNameTakesOneLineWhereItFitsAndTwoCutOnesWhereItDoesNot) {
+    ChannelsScreen* screen = openLive();
+    ASSERT_TRUE(screen);
+    ElidedTitle* title = screen->channelTitle();
+    QLabel* mark = screen->channelLikedMark();
+    const int panelWidth = screen->currentChannelPanel()->width();
+    ASSERT_EQ(screen->currentChannel()->id, "1");
+    EXPECT_EQ(title->lines(), QStringList{"FR: Nova Family"});
+    like(screen);
+    EXPECT_EQ(title->lines(), QStringList{"FR: Nova Family"});
+    EXPECT_EQ(inPanel(screen, mark).left(), inPanel(screen, title).right() + 1 + 10);
+
+    clickRow(screen->channelList(), 1);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return title->text() == screen->channels().value(1)->title; }, 3000));
+    qvtest::spin(20);
+    const QStringList lines = title->lines();
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    EXPECT_LE(inPanel(screen, title).right(), panelWidth - 20);
+    like(screen);
+    ASSERT_EQ(title->lines().size(), 2);
+    EXPECT_LE(inPanel(screen, mark).right(), panelWidth - 20);
+    EXPECT_GT(inPanel(screen, mark).left(), inPanel(screen, title).right());
+}
+
 // The lists bring a far selection near the top: the content state's selection when the screen
 // opens (row index - 3 at the top in 100 ms, above position 7), and the screen's own when it
 // leaves full screen (in 50 ms, above position 8). At or below those positions the list stays

@@ -10,14 +10,30 @@
 namespace {
 
 TEST(ElidedTitle, ABoxOfItsOwnSizeShowsTheWholeText) {
-    // Titles in the pages' large type, whose advances are no whole numbers of pixels.
-    const TextStyle style = AppFonts::textDarkTheme().displaySmall.withSize(40).withWeight(AppFonts::fontWeightMedium);
-    for (const QString& text : {QStringLiteral("Language"), QStringLiteral("Ravi's Island (2013)"), QStringLiteral("Movie Title"),
-                                QStringLiteral("Η τελευταία παράσταση (2008)")}) {
-        ElidedTitle title(style, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    // Titles in the pages' large type, whose advances are no whole numbers of pixels, and the
+    // live preview's channel name (letter-spaced, up to two lines), one line in its own box.
+    const TextStyle page = AppFonts::textDarkTheme().displaySmall.withSize(40).withWeight(AppFonts::fontWeightMedium);
+    const TextStyle channel = AppFonts::textDarkTheme().titleLarge.withWeight(AppFonts::fontWeightBold);
+    const struct {
+        TextStyle style;
+        int maxLines;
+        const char* text;
+    } cases[] = {
+        {page, 1, "Language"},
+        {page, 1, "Ravi's Island (2013)"},
+        {page, 1, "Movie Title"},
+        {page, 1, "Η τελευταία παράσταση (2008)"},
+        {channel, 2, "FR: Nova Family"},
+        {channel, 1, "FR: Nova Family"},
+        {channel, 2, "PL: Zenith History 1 SD"},
+        {channel, 2, "TR: Aurora News 3 SD"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        ElidedTitle title(c.style, c.maxLines, Qt::AlignLeft | Qt::AlignVCenter);
         title.setText(text);
         title.resize(title.sizeHint());
-        EXPECT_EQ(title.lines(), QStringList{text}) << text.toStdString();
+        EXPECT_EQ(title.lines(), QStringList{text}) << c.text << " in " << c.maxLines << " lines";
     }
 }
 

@@ -35,15 +35,21 @@ int ElidedTitle::heightForWidth(int width) const {
 
 QStringList ElidedTitle::lines() const { return linesAt(width()); }
 
+namespace {
+QTextOption wrapOption() {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+}  // namespace
+
 QStringList ElidedTitle::linesAt(int width) const {
     QStringList out;
     if (text_.isEmpty() || width <= 0) return out;
     const QFont font = style_.font(text_);
     const QFontMetrics metrics(font);
     QTextLayout layout(text_, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
+    layout.setTextOption(wrapOption());
     layout.beginLayout();
     for (;;) {
         QTextLine line = layout.createLine();
@@ -60,11 +66,25 @@ QStringList ElidedTitle::linesAt(int width) const {
     return out;
 }
 
+// The width the lines are broken against, measured by the same layout that breaks them: the
+// font metrics' advance of a text with letter spacing can come out a pixel short of it
+// ("FR: Nova Family"), and a box of that width breaks the text it was sized for.
+int ElidedTitle::oneLineWidth() const {
+    if (text_.isEmpty()) return 0;
+    QTextLayout layout(text_, style_.font(text_));
+    layout.setTextOption(wrapOption());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(int(text_.size()));
+    layout.endLayout();
+    // Whole pixels rounded up: a box of the rounded-down width cuts the text's last letter.
+    return qCeil(line.naturalTextWidth());
+}
+
 QSize ElidedTitle::sizeHint() const {
     const QFontMetrics metrics(style_.font(text_));
     const int lineCount = fitsLines_ && width() > 0 ? int(lines().size()) : maxLines_;
-    // Whole pixels rounded up: a box of the rounded-down advance cuts the text's last letter.
-    return {qCeil(QFontMetricsF(style_.font(text_)).horizontalAdvance(text_)), metrics.lineSpacing() * lineCount};
+    return {oneLineWidth(), metrics.lineSpacing() * lineCount};
 }
 
 QSize ElidedTitle::minimumSizeHint() const { return {0, QFontMetrics(style_.font(text_)).lineSpacing()}; }

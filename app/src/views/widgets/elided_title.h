@@ -36,4 +36,5 @@ private:
     bool fitsLines_ = false;
 
     QStringList linesAt(int width) const;
+    int oneLineWidth() const;
 };
