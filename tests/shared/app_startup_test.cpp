@@ -9,6 +9,7 @@
 #include "shared/config/app_globals.h"
 #include "shared/config/get_it_setup.h"
 #include "shared/extensions/after_layout_mixin.h"
+#include "support/scoped_env_var.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -30,14 +31,11 @@ protected:
     void SetUp() override {
         getIt().reset();
         resetGlobals();
-        qputenv("QV_DATA_DIR", dataDir.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", homeDir.path().toLocal8Bit());
     }
     void TearDown() override {
         EngineView::reset();
         getIt().reset();
         resetGlobals();
-        qunsetenv("QV_DATA_DIR");
     }
     // Every start also needs the maker's API settings: the shipped ones are added unless
     // `withMakerSettings` is false.
@@ -52,6 +50,10 @@ protected:
     }
     QTemporaryDir dataDir;
     QTemporaryDir homeDir;
+    // The test program's own data folder and home come back afterwards: later tests of the same
+    // process start the real program from them.
+    qvtest::ScopedEnvVar dataDirVar{"QV_DATA_DIR", dataDir.path().toLocal8Bit()};
+    qvtest::ScopedEnvVar homeVar{"XDG_DATA_HOME", homeDir.path().toLocal8Bit()};
 };
 
 TEST_F(StartupTest, EnvironmentValuesAndTheirAbsentDefaults) {
