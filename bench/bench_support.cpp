@@ -6,9 +6,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -96,44 +101,114 @@ bool Standin::post(const QString& path, const QByteArray& json) {
     return status >= 200 && status < 300;
 }
 
-std::optional<double> mpvFirstFrameMs(const QString& url, const QString& agent, const QStringList& options) {
-    QProcess mpv;
+namespace {
+
+// The mpv command-line player as both mpv figures start it: --vo=gpu on X11/EGL, a 640 x 360
+// window made before the open, its log with times.
+QStringList mpvArguments(const QString& agent, const QStringList& options, const QString& logLevel) {
     QStringList args = {QStringLiteral("--no-config"),      QStringLiteral("--load-scripts=no"),
                         QStringLiteral("--osc=no"),         QStringLiteral("--vo=gpu"),
                         QStringLiteral("--gpu-api=opengl"), QStringLiteral("--gpu-context=x11egl"),
                         QStringLiteral("--force-window=immediate"),
                         QStringLiteral("--geometry=640x360"), QStringLiteral("--msg-time"),
-                        QStringLiteral("--msg-level=all=no,cplayer=v"),
+                        QStringLiteral("--msg-level=all=no,cplayer=") + logLevel,
                         QStringLiteral("--http-header-fields=http-user-agent: ") + agent};
-    args += options;
-    args.append(url);
-    mpv.setProcessChannelMode(QProcess::MergedChannels);
-    mpv.start(QStringLiteral("mpv"), args);
-    if (!mpv.waitForStarted(5000)) return std::nullopt;
+    return args + options;
+}
+
+// Reads mpv's log lines as they come, with the time each one is stamped with, until
+// `onLine` returns true, mpv ends or `timeoutMs` passed. False unless `onLine` said so.
+bool readMpvLog(QProcess& mpv, const std::function<bool(double at, const QString& line)>& onLine, int timeoutMs) {
     static const QRegularExpression stamp(QStringLiteral("^\\[\\s*([0-9.]+)\\]"));
-    std::optional<double> start, shown;
     QByteArray pending;
+    bool done = false;
     waitUntil(
         [&] {
             mpv.waitForReadyRead(10);
             pending += mpv.readAll();
             qsizetype nl;
-            while ((nl = pending.indexOf('\n')) >= 0) {
+            while (!done && (nl = pending.indexOf('\n')) >= 0) {
                 const QString line = QString::fromUtf8(pending.left(nl));
                 pending.remove(0, nl + 1);
                 const auto match = stamp.match(line);
-                if (!match.hasMatch()) continue;
-                const double at = match.captured(1).toDouble();
-                if (!start && line.contains(QLatin1String("Done loading scripts."))) start = at;
-                if (start && line.contains(QLatin1String("first video frame after restart shown"))) shown = at;
+                if (match.hasMatch()) done = onLine(match.captured(1).toDouble(), line);
             }
-            return shown.has_value() || mpv.state() == QProcess::NotRunning;
+            return done || mpv.state() == QProcess::NotRunning;
+        },
+        timeoutMs);
+    return done;
+}
+
+const QLatin1String kFirstFrameShown("first video frame after restart shown");
+
+}  // namespace
+
+std::optional<double> mpvFirstFrameMs(const QString& url, const QString& agent, const QStringList& options) {
+    QProcess mpv;
+    mpv.setProcessChannelMode(QProcess::MergedChannels);
+    mpv.start(QStringLiteral("mpv"), mpvArguments(agent, options, QStringLiteral("v")) << url);
+    if (!mpv.waitForStarted(5000)) return std::nullopt;
+    std::optional<double> start, shown;
+    readMpvLog(
+        mpv,
+        [&](double at, const QString& line) {
+            if (!start && line.contains(QLatin1String("Done loading scripts."))) start = at;
+            if (start && line.contains(kFirstFrameShown)) shown = at;
+            return shown.has_value();
         },
         20000);
     mpv.kill();
     mpv.waitForFinished(3000);
     if (!start || !shown) return std::nullopt;
     return (*shown - *start) * 1000.0;
+}
+
+std::optional<double> mpvSwitchMs(const QString& from, const QString& to, const QString& agent,
+                                  const QStringList& options, int settleMs) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) return std::nullopt;
+    const QString socket = dir.filePath(QStringLiteral("mpv.socket"));
+    QProcess mpv;
+    mpv.setProcessChannelMode(QProcess::MergedChannels);
+    // The command's log line is at the debug level.
+    mpv.start(QStringLiteral("mpv"), mpvArguments(agent, options, QStringLiteral("debug"))
+                                         << QStringLiteral("--input-ipc-server=") + socket << from);
+    if (!mpv.waitForStarted(5000)) return std::nullopt;
+    auto stop = [&] {
+        mpv.kill();
+        mpv.waitForFinished(3000);
+    };
+    const bool playing = readMpvLog(mpv, [](double, const QString& line) { return line.contains(kFirstFrameShown); }, 20000);
+    if (!playing) {
+        stop();
+        return std::nullopt;
+    }
+    // The log is read on while the picture settles, so that mpv never waits on a full pipe.
+    readMpvLog(mpv, [](double, const QString&) { return false; }, settleMs);
+    QLocalSocket control;
+    control.connectToServer(socket);
+    if (!control.waitForConnected(3000)) {
+        stop();
+        return std::nullopt;
+    }
+    const QByteArray request = QJsonDocument(QJsonObject{{QStringLiteral("command"),
+                                                          QJsonArray{QStringLiteral("loadfile"), to, QStringLiteral("replace")}}})
+                                   .toJson(QJsonDocument::Compact) +
+                               '\n';
+    control.write(request);
+    control.flush();
+    std::optional<double> asked, shown;
+    readMpvLog(
+        mpv,
+        [&](double at, const QString& line) {
+            if (!asked && line.contains(QLatin1String("Run command: loadfile"))) asked = at;
+            if (asked && line.contains(kFirstFrameShown)) shown = at;
+            return shown.has_value();
+        },
+        20000);
+    stop();
+    if (!asked || !shown) return std::nullopt;
+    return (*shown - *asked) * 1000.0;
 }
 
 }  // namespace qvbench

@@ -77,4 +77,12 @@ private:
 // shows no frame within 20 s.
 std::optional<double> mpvFirstFrameMs(const QString& url, const QString& agent, const QStringList& options);
 
+// The same mpv playing `from` for `settleMs` after its first frame, then told over its IPC
+// socket to load `to` in its place (as a running player switches channels): from the log line
+// of that command to the first shown frame of `to`. It includes what every switch costs and
+// an open does not: closing the stream before, whose reading thread ends only once its
+// blocked network read returns.
+std::optional<double> mpvSwitchMs(const QString& from, const QString& to, const QString& agent,
+                                  const QStringList& options, int settleMs);
+
 }  // namespace qvbench

@@ -8,6 +8,10 @@
 //                         the preview
 //   mpv_first_frame       the mpv command-line player on the same stream addresses, same run
 //                         (from the start of its open to its first presented frame)
+//   mpv_switch            the same mpv playing the channel that played before, for as long as
+//                         ours did, then told to load the new one (from that command to its
+//                         first presented frame): a switch, which closes the stream before,
+//                         where mpv_first_frame is an open
 //   fullscreen_next       in full screen, a click on the player's Next to the first picture of the
 //                         next channel, while the panel answers every guide request 5 s late
 //   category_switch_without_preview
@@ -238,21 +242,32 @@ std::vector<double> categorySwitches(LiveBench& bench, int count) {
 }
 
 // A click on the row of a channel other than the one playing, then the mpv command line on the
-// same channel's stream; the picture has 1.5 s to settle between switches.
-void channelSwitches(LiveBench& bench, const QString& base, int count, std::vector<double>& ours, std::vector<double>& mpv) {
+// same channel's stream, opened and switched to; the picture has 1.5 s to settle between
+// switches.
+struct SwitchFigures {
+    std::vector<double> ours, mpvOpen, mpvSwitch;
+};
+SwitchFigures channelSwitches(LiveBench& bench, const QString& base, int count) {
+    SwitchFigures figures;
+    constexpr int kSettleMs = 1500;
+    const auto address = [&](const ChannelModelPtr& channel) { return base + QStringLiteral("/live/big/pw/%1.ts").arg(channel->id); };
     ChannelList* list = bench.screen()->channelList();
     for (int i = 0; i < count; ++i) {
         const int row = 1 + (i % 8);
         list->scrollToRow(0);
         LiveBench::settle(50);
         const ChannelModelPtr channel = list->channelAt(row);
-        if (!channel || channel == bench.screen()->currentChannel()) continue;
+        const ChannelModelPtr before = bench.screen()->currentChannel();
+        if (!channel || !before || channel == before) continue;
         const QPoint at = list->rowRect(row).center();
-        if (auto ms = bench.timeToNewFrame([&] { click(list->viewport(), at); })) ours.push_back(*ms);
-        LiveBench::settle(1500);
-        const QString url = base + QStringLiteral("/live/big/pw/%1.ts").arg(channel->id);
-        if (auto ms = qvbench::mpvFirstFrameMs(url, AppConstants::USER_AGENT, kMpvOptions)) mpv.push_back(*ms);
+        if (auto ms = bench.timeToNewFrame([&] { click(list->viewport(), at); })) figures.ours.push_back(*ms);
+        LiveBench::settle(kSettleMs);
+        if (auto ms = qvbench::mpvFirstFrameMs(address(channel), AppConstants::USER_AGENT, kMpvOptions))
+            figures.mpvOpen.push_back(*ms);
+        if (auto ms = qvbench::mpvSwitchMs(address(before), address(channel), AppConstants::USER_AGENT, kMpvOptions, kSettleMs))
+            figures.mpvSwitch.push_back(*ms);
     }
+    return figures;
 }
 
 // In full screen, the player's Next with its bar shown, as a user presses it.
@@ -307,10 +322,11 @@ int main(int argc, char** argv) {
     qvbench::figure("category_switch", qvbench::median(categories), "ms");
     qvbench::figure("category_switch_p99", qvbench::percentile(categories, 0.99), "ms");
 
-    std::vector<double> ours, mpv;
-    channelSwitches(bench, standin.base(), runs, ours, mpv);
+    const SwitchFigures switches = channelSwitches(bench, standin.base(), runs);
+    const std::vector<double>& ours = switches.ours;
     qvbench::figure("channel_switch", qvbench::median(ours), "ms");
-    qvbench::figure("mpv_first_frame", qvbench::median(mpv), "ms");
+    qvbench::figure("mpv_first_frame", qvbench::median(switches.mpvOpen), "ms");
+    qvbench::figure("mpv_switch", qvbench::median(switches.mpvSwitch), "ms");
 
     // Every guide answer comes 5 s late from here on.
     if (!standin.post(QStringLiteral("/_control/panel/fault"), R"({"action": "get_simple_data_table", "delay": 5})"))
@@ -325,7 +341,8 @@ int main(int argc, char** argv) {
     const std::vector<double> withoutPreview = categorySwitches(bench, 20 * runs);
     qvbench::figure("category_switch_without_preview", qvbench::median(withoutPreview), "ms");
 
-    const int missing = int(runs - ours.size()) + int(runs - mpv.size()) + int(runs - nexts.size());
+    const int missing = int(runs - ours.size()) + int(runs - switches.mpvOpen.size()) +
+                        int(runs - switches.mpvSwitch.size()) + int(runs - nexts.size());
     if (missing > 0) std::fprintf(stderr, "qv-bench-live: %d runs without a first frame\n", missing);
     return missing > 0 ? 1 : 0;
 }

@@ -259,8 +259,11 @@ TEST_F(MediaPlayerTest, PictureSubtitleTracksAreToldFromTextOnes) {
     }
 }
 
+// One player, one open after another: the agent changes, stays the same (the fields set for
+// the open before still hold), and goes back.
 TEST_F(MediaPlayerTest, SendsTheAgentAsOneHttpUserAgentLine) {
-    const QString agents[] = {QStringLiteral("Quorvia Player"), QStringLiteral("Mozilla/5.0 (X11, Linux x86_64), Kodi")};
+    const QString agents[] = {QStringLiteral("Quorvia Player"), QStringLiteral("Mozilla/5.0 (X11, Linux x86_64), Kodi"),
+                              QStringLiteral("Mozilla/5.0 (X11, Linux x86_64), Kodi"), QStringLiteral("Quorvia Player")};
     int n = 0;
     for (const QString& agent : agents) {
         SCOPED_TRACE(agent.toStdString());
@@ -328,6 +331,16 @@ TEST_F(MediaPlayerTest, FailedOpensEndInNeitherPlayingNorBuffering) {
         EXPECT_EQ(p->state().duration, 0s);
         EXPECT_EQ(completed.count(), 0);
     }
+}
+
+TEST_F(MediaPlayerTest, AMediaOpenedWhileThePlayerIsPausedPlays) {
+    playFile();
+    player->pause();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !player->state().playing; }, 3000));
+    qvtest::spin(300);
+    player->open(media(QStringLiteral("/live/user/pass/8.ts")));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return player->state().position > 300ms; }, 8000));
+    EXPECT_TRUE(player->state().playing);
 }
 
 TEST_F(MediaPlayerTest, OpeningAnotherMediaReplacesTheFirst) {

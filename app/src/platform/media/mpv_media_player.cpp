@@ -247,6 +247,21 @@ void MpvMediaPlayer::open(const Media& media) {
     QList<QByteArray> fields;
     for (auto it = media.httpHeaders.cbegin(); it != media.httpHeaders.cend(); ++it)
         fields.append(oneLine(it.key() + QStringLiteral(": ") + it.value()).toUtf8());
+    // Every request before the load waits for libmpv's answer, which comes through the UI
+    // thread's event loop, behind whatever paint is under way: the fields go out only when
+    // they change (a channel switch sends the same agent every time).
+    if (!headerFieldsSent_ || fields != headerFields_) setHeaderFields(fields);
+    loading_ = true;
+    command({QStringLiteral("loadfile"), media.uri, QStringLiteral("replace")}, true);
+    // After the load, so as not to hold it back: a media opened while paused (as libmpv leaves
+    // one that reached its end) shows its first picture all the same and plays from here.
+    setFlag("pause", false);
+    updateDerived();
+}
+
+void MpvMediaPlayer::setHeaderFields(const QList<QByteArray>& fields) {
+    headerFields_ = fields;
+    headerFieldsSent_ = true;
     // A string property would be split at commas, so one agent could become two header lines.
     enqueue([fields](mpv_handle* h, quint64 id) {
         std::vector<mpv_node> items(fields.size());
@@ -260,10 +275,6 @@ void MpvMediaPlayer::open(const Media& media) {
         node.u.list = &list;
         return mpv().setPropertyAsync(h, id, "http-header-fields", MPV_FORMAT_NODE, &node);
     });
-    setFlag("pause", false);
-    loading_ = true;
-    command({QStringLiteral("loadfile"), media.uri, QStringLiteral("replace")}, true);
-    updateDerived();
 }
 
 void MpvMediaPlayer::play() {

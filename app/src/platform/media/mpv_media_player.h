@@ -95,6 +95,7 @@ private:
     void setFlag(const char* name, bool value);
     void setDouble(const char* name, double value);
     void command(const QStringList& args, bool load = false);
+    void setHeaderFields(const QList<QByteArray>& fields);
 
     static void onWakeup(void* self);
     Q_INVOKABLE void drainEvents();
@@ -147,6 +148,9 @@ private:
     // The duration read once the media is loaded (libmpv sends no change for a duration equal
     // to the one it read before, as when the same media is opened again); 0 when none is due.
     quint64 durationQuery_ = 0;
+    // The HTTP header fields last handed to libmpv (they stay set across loads).
+    QList<QByteArray> headerFields_;
+    bool headerFieldsSent_ = false;
     // Volume requests libmpv has not answered yet: its volume reports are older than they.
     int volumeSetsInFlight_ = 0;
     // Time since the media last moved (or could not be expected to: paused, buffering, ended).
