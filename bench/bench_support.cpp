@@ -141,6 +141,21 @@ bool readMpvLog(QProcess& mpv, const std::function<bool(double at, const QString
 
 const QLatin1String kFirstFrameShown("first video frame after restart shown");
 
+// Milliseconds from the first log line holding `from` to the first frame shown after it.
+std::optional<double> msToFirstFrame(QProcess& mpv, QLatin1String from) {
+    std::optional<double> start, shown;
+    readMpvLog(
+        mpv,
+        [&](double at, const QString& line) {
+            if (!start && line.contains(from)) start = at;
+            if (start && line.contains(kFirstFrameShown)) shown = at;
+            return shown.has_value();
+        },
+        20000);
+    if (!start || !shown) return std::nullopt;
+    return (*shown - *start) * 1000.0;
+}
+
 }  // namespace
 
 std::optional<double> mpvFirstFrameMs(const QString& url, const QString& agent, const QStringList& options) {
@@ -148,19 +163,10 @@ std::optional<double> mpvFirstFrameMs(const QString& url, const QString& agent, 
     mpv.setProcessChannelMode(QProcess::MergedChannels);
     mpv.start(QStringLiteral("mpv"), mpvArguments(agent, options, QStringLiteral("v")) << url);
     if (!mpv.waitForStarted(5000)) return std::nullopt;
-    std::optional<double> start, shown;
-    readMpvLog(
-        mpv,
-        [&](double at, const QString& line) {
-            if (!start && line.contains(QLatin1String("Done loading scripts."))) start = at;
-            if (start && line.contains(kFirstFrameShown)) shown = at;
-            return shown.has_value();
-        },
-        20000);
+    const std::optional<double> ms = msToFirstFrame(mpv, QLatin1String("Done loading scripts."));
     mpv.kill();
     mpv.waitForFinished(3000);
-    if (!start || !shown) return std::nullopt;
-    return (*shown - *start) * 1000.0;
+    return ms;
 }
 
 std::optional<double> mpvSwitchMs(const QString& from, const QString& to, const QString& agent,
@@ -197,18 +203,9 @@ std::optional<double> mpvSwitchMs(const QString& from, const QString& to, const 
                                '\n';
     control.write(request);
     control.flush();
-    std::optional<double> asked, shown;
-    readMpvLog(
-        mpv,
-        [&](double at, const QString& line) {
-            if (!asked && line.contains(QLatin1String("Run command: loadfile"))) asked = at;
-            if (asked && line.contains(kFirstFrameShown)) shown = at;
-            return shown.has_value();
-        },
-        20000);
+    const std::optional<double> ms = msToFirstFrame(mpv, QLatin1String("Run command: loadfile"));
     stop();
-    if (!asked || !shown) return std::nullopt;
-    return (*shown - *asked) * 1000.0;
+    return ms;
 }
 
 }  // namespace qvbench
